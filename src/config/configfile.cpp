@@ -1,0 +1,106 @@
+#include "config/configfile.h"
+
+#include "records/cp1252.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+bool IsCaptionLine(int line)
+{
+    return line != LineShiftCaption && line != LineCfgEdt;
+}
+
+ConfigResult Refuse(int line, const QString &problem)
+{
+    ConfigResult result;
+    result.ErrorLine = line;
+    result.Problem = problem;
+    return result;
+}
+
+// Reads until the 24th line end or the end of the file, so that a huge file
+// costs no more than its first lines.
+bool ReadFirstLines(QFile &file, QByteArray *bytes)
+{
+    int lineEnds = 0;
+    char chunk[16384];
+    for (;;) {
+        const qint64 n = file.read(chunk, sizeof chunk);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes->append(chunk, n);
+        for (qint64 i = 0; i < n; ++i)
+            if (chunk[i] == '\r' && ++lineEnds >= ConfigLineCount)
+                return true;
+    }
+}
+
+} // namespace
+
+bool ReadConfigLine(const QByteArray &bytes, qsizetype &position, QByteArray *lineText, bool *hadSemicolon)
+{
+    if (position >= bytes.size())
+        return false;
+    qsizetype end = bytes.indexOf('\r', position);
+    if (end < 0)
+        end = bytes.size();
+    const QByteArray line = bytes.mid(position, end - position);
+    position = end + 1;
+    if (position < bytes.size() && bytes[position] == '\n' && end < bytes.size())
+        ++position;
+    const qsizetype semicolon = line.indexOf(';');
+    *hadSemicolon = semicolon >= 0;
+    QByteArray text = semicolon >= 0 ? line.left(semicolon) : line;
+    while (text.endsWith(' '))
+        text.chop(1);
+    *lineText = text;
+    return true;
+}
+
+ConfigResult ParseConfiguration(const QByteArray &bytes)
+{
+    ConfigResult result;
+    qsizetype position = 0;
+    for (int line = 1; line <= ConfigLineCount; ++line) {
+        QByteArray text;
+        bool hadSemicolon = false;
+        if (!ReadConfigLine(bytes, position, &text, &hadSemicolon))
+            return Refuse(line, QStringLiteral("le fichier n'a que %1 ligne(s) ; il en faut %2.").arg(line - 1).arg(ConfigLineCount));
+        if (!hadSemicolon)
+            return Refuse(line, QStringLiteral("il manque le « ; » qui termine la valeur."));
+        if (IsCaptionLine(line)) {
+            const qsizetype comma = text.indexOf(',');
+            if (comma < 0)
+                return Refuse(line, QStringLiteral("il manque la virgule « , » avant le « ; »."));
+            text.truncate(comma);
+        }
+        result.Config.Values[line - 1] = DecodeCp1252(text);
+    }
+    result.Ok = true;
+    return result;
+}
+
+ConfigResult LoadConfigurationFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return Refuse(0, QStringLiteral("le fichier est introuvable."));
+    if (!file.open(QIODevice::ReadOnly))
+        return Refuse(0, QStringLiteral("le fichier ne peut pas être ouvert (%1).").arg(file.errorString()));
+    QByteArray bytes;
+    if (!ReadFirstLines(file, &bytes))
+        return Refuse(0, QStringLiteral("le fichier ne peut pas être lu (%1).").arg(file.errorString()));
+    return ParseConfiguration(bytes);
+}
+
+QString ConfigErrorMessage(const QString &path, const ConfigResult &result)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    if (result.ErrorLine == 0)
+        return QStringLiteral("Fichier de configuration %1 :\n%2").arg(file, result.Problem);
+    return QStringLiteral("Fichier de configuration %1, ligne %2 :\n%3").arg(file).arg(result.ErrorLine).arg(result.Problem);
+}

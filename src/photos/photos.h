@@ -1,0 +1,14 @@
+#pragma once
+
+class Form1;
+
+// The photos named in field 10, read from the photo folder and shown in Image1.
+
+// Shows the first photo of Text10 (or the default photo) and rebuilds PhotoList and HScroll2.
+void ShowPhotos(Form1 &window);
+// A change of HScroll2: the photo of that number in PhotoList.
+void ShowSelectedPhoto(Form1 &window);
+void Check1Click(Form1 &window);
+void Image1Click(Form1 &window);
+// A click on "...": adds the chosen file's name to field 10 and stores the record.
+void AddPhoto(Form1 &window);

@@ -1,0 +1,60 @@
+#include "platform/messages.h"
+
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Platform {
+
+namespace {
+bool Recording = false;
+}
+
+void RecordInsteadOfShowing(bool record)
+{
+    Recording = record;
+    RecordedMessages().clear();
+    RecordedExitCode() = -1;
+}
+
+bool IsRecording()
+{
+    return Recording;
+}
+
+QStringList &RecordedMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+
+int &RecordedExitCode()
+{
+    static int code = -1;
+    return code;
+}
+
+void ShowError(QWidget *parent, const QString &message)
+{
+    if (Recording) {
+        RecordedMessages().append(message);
+        return;
+    }
+    std::fprintf(stderr, "Fichora : %s\n", message.toLocal8Bit().constData());
+    QMessageBox::critical(parent, QStringLiteral("Fichora"), message);
+}
+
+void EndProcess(int exitCode)
+{
+    if (Recording) {
+        RecordedExitCode() = exitCode;
+        return;
+    }
+    std::fflush(nullptr);
+    // The data files are already closed and every write went straight to them:
+    // nothing is left to save, and no further handling may run.
+    std::_Exit(exitCode);
+}
+
+} // namespace Platform

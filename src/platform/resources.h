@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QIcon>
+
+namespace Platform {
+
+// The window's own icon, a small card file, kept as a resource of the program.
+QIcon BuiltInIcon();
+
+} // namespace Platform

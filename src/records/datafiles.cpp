@@ -1,0 +1,201 @@
+#include "records/datafiles.h"
+
+#include "platform/fileaccess.h"
+#include "records/fileerror.h"
+#include "records/slotcodec.h"
+
+#include <QDir>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void Throw(const QString &what, const QString &path, const QString &reason)
+{
+    throw FileError(what.arg(QDir::toNativeSeparators(path), reason));
+}
+
+const QString CannotOpen = QStringLiteral("Impossible d'ouvrir ou de créer le fichier %1 :\n%2.");
+const QString CannotRead = QStringLiteral("Impossible de lire le fichier %1 :\n%2.");
+const QString CannotWrite = QStringLiteral("Impossible d'écrire dans le fichier %1 :\n%2.");
+const QString CannotSync = QStringLiteral("Impossible d'enregistrer sur le disque le fichier %1 :\n%2.");
+
+long long ReadBytes(int fd, const QString &path, long long offset, char *buffer, long long length)
+{
+    long long got = 0;
+    QString reason;
+    if (!Platform::ReadAt(fd, offset, buffer, length, &got, &reason))
+        Throw(CannotRead, path, reason);
+    return got;
+}
+
+void WriteBytes(DataFiles &files, bool dataFile, long long offset, const char *buffer, long long length)
+{
+    const int fd = dataFile ? files.DataFd : files.MarkFd;
+    const QString &path = dataFile ? files.DataPath : files.MarkPath;
+    QString reason;
+    files.Unflushed = true;
+    if (!Platform::WriteAt(fd, offset, buffer, length, &reason))
+        Throw(CannotWrite, path, reason);
+}
+
+void EncodeRecord(const RecordData &data, char *bytes)
+{
+    for (int f = 0; f < FieldsPerRecord; ++f)
+        EncodeSlot(data.Fields[f], bytes + f * SlotLength);
+}
+
+long long MarkOffset(int record)
+{
+    return (long long)record * MarkSlotLength;
+}
+
+void WriteZeroMarks(DataFiles &files, int count)
+{
+    const std::vector<char> zeros(size_t(count) * MarkSlotLength, 0);
+    WriteBytes(files, false, 0, zeros.data(), (long long)zeros.size());
+}
+
+} // namespace
+
+long long SlotOffset(int slot)
+{
+    return (long long)(slot - 1) * SlotLength;
+}
+
+void OpenDataFiles(DataFiles &files, const QString &folder, const QString &baseName)
+{
+    files.MarkPath = folder + baseName + QStringLiteral(".IMP");
+    files.DataPath = folder + baseName + QStringLiteral(".DON");
+    QString reason;
+    files.MarkFd = Platform::OpenReadWrite(files.MarkPath, &reason);
+    if (files.MarkFd < 0)
+        Throw(CannotOpen, files.MarkPath, reason);
+    if (!Platform::FileSize(files.MarkFd, &files.MarkSizeAtOpen, &reason))
+        Throw(CannotOpen, files.MarkPath, reason);
+    files.DataFd = Platform::OpenReadWrite(files.DataPath, &reason);
+    if (files.DataFd < 0)
+        Throw(CannotOpen, files.DataPath, reason);
+    if (!Platform::FileSize(files.DataFd, &files.DataSizeAtOpen, &reason))
+        Throw(CannotOpen, files.DataPath, reason);
+}
+
+bool LockDataFiles(DataFiles &files)
+{
+    return Platform::TryLockExclusive(files.DataFd);
+}
+
+void CloseDataFiles(DataFiles &files)
+{
+    Platform::CloseFile(files.DataFd);
+    Platform::CloseFile(files.MarkFd);
+}
+
+void FlushDataFiles(DataFiles &files)
+{
+    if (!files.Unflushed)
+        return;
+    files.Unflushed = false;
+    QString reason;
+    if (!Platform::SyncData(files.DataFd, &reason))
+        Throw(CannotSync, files.DataPath, reason);
+    if (!Platform::SyncData(files.MarkFd, &reason))
+        Throw(CannotSync, files.MarkPath, reason);
+}
+
+QString ReadSlot(const DataFiles &files, int slot)
+{
+    char bytes[SlotLength];
+    const long long got = ReadBytes(files.DataFd, files.DataPath, SlotOffset(slot), bytes, SlotLength);
+    return DecodeSlot(bytes, got);
+}
+
+void WriteSlot(DataFiles &files, int slot, const QString &text)
+{
+    char bytes[SlotLength];
+    EncodeSlot(text, bytes);
+    WriteBytes(files, true, SlotOffset(slot), bytes, SlotLength);
+}
+
+int ReadMark(const DataFiles &files, int record)
+{
+    char bytes[MarkSlotLength];
+    const long long got = ReadBytes(files.MarkFd, files.MarkPath, MarkOffset(record), bytes, MarkSlotLength);
+    return DecodeMark(bytes, got);
+}
+
+void WriteMark(DataFiles &files, int record, int mark)
+{
+    char bytes[MarkSlotLength];
+    EncodeMark(mark, bytes);
+    WriteBytes(files, false, MarkOffset(record), bytes, MarkSlotLength);
+}
+
+// One positioned read for the ten slots: the same bytes as ten slot reads.
+RecordData ReadRecord(const DataFiles &files, int record)
+{
+    char bytes[RecordLength];
+    const long long got = ReadBytes(files.DataFd, files.DataPath, SlotOffset(record * FieldsPerRecord + 1), bytes, RecordLength);
+    RecordData data;
+    for (int f = 0; f < FieldsPerRecord; ++f)
+        data.Fields[f] = DecodeSlot(bytes + f * SlotLength, got - (long long)f * SlotLength);
+    data.Mark = ReadMark(files, record);
+    return data;
+}
+
+// One positioned write for the ten slots: the same bytes as ten slot writes.
+void WriteRecord(DataFiles &files, int record, const RecordData &data)
+{
+    char bytes[RecordLength];
+    EncodeRecord(data, bytes);
+    WriteBytes(files, true, SlotOffset(record * FieldsPerRecord + 1), bytes, RecordLength);
+    WriteMark(files, record, data.Mark);
+}
+
+RecordData BlankRecordData()
+{
+    RecordData data;
+    data.Fields[QuantityField - 1] = QStringLiteral("1");
+    return data;
+}
+
+// Every slot of a blank record has zero filler, whatever it held before.
+void BlankRecord(DataFiles &files, int record)
+{
+    WriteRecord(files, record, BlankRecordData());
+}
+
+void ResetPrintMarks(DataFiles &files)
+{
+    WriteZeroMarks(files, RecordCount);
+}
+
+bool DataFileWasEmpty(const DataFiles &files)
+{
+    return files.DataSizeAtOpen == 0;
+}
+
+void InitialiseDataFiles(DataFiles &files)
+{
+    if (files.MarkSizeAtOpen == 0)
+        ResetPrintMarks(files);
+    if (!DataFileWasEmpty(files))
+        return;
+    // Records 0 to 400 blank, the spare record included, in one write each file.
+    std::vector<char> bytes(size_t(RecordCount + 1) * RecordLength);
+    char blank[RecordLength];
+    EncodeRecord(BlankRecordData(), blank);
+    for (int r = 0; r <= RecordCount; ++r)
+        std::memcpy(bytes.data() + size_t(r) * RecordLength, blank, RecordLength);
+    WriteBytes(files, true, 0, bytes.data(), (long long)bytes.size());
+    WriteZeroMarks(files, RecordCount + 1);
+}
+
+QByteArray ReadRecordBytes(const DataFiles &files, int record, int count)
+{
+    QByteArray bytes(qsizetype(count) * RecordLength, Qt::Uninitialized);
+    const long long got = ReadBytes(files.DataFd, files.DataPath, SlotOffset(record * FieldsPerRecord + 1), bytes.data(), bytes.size());
+    bytes.truncate(qsizetype(got));
+    return bytes;
+}

@@ -1,0 +1,75 @@
+#include "window/form1.h"
+
+#include "config/configmenu.h"
+#include "platform/resources.h"
+#include "platform/twips.h"
+#include "window/controls.h"
+#include "window/events.h"
+#include "window/startup.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+Form1::Form1(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Fichora"));
+    setWindowIcon(Platform::BuiltInIcon());
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(255, 224, 192));
+    setPalette(background);
+    setAutoFillBackground(true);
+    resize(Platform::TwipsToPixelsX(11880), Platform::TwipsToPixelsY(8310));
+    setMouseTracking(true);
+    BuildControls(*this);
+    Image1->installEventFilter(this);
+    ConnectEvents(*this);
+}
+
+Form1::~Form1()
+{
+    CloseDataFiles(Files);
+}
+
+// However the window is closed, the shown record is stored; closing is never refused.
+void Form1::closeEvent(QCloseEvent *event)
+{
+    Shutdown(*this);
+    event->accept();
+}
+
+void Form1::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!Background.isNull()) {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, Background);
+    }
+}
+
+// Only the background counts: a pointer over a control is not over it.
+void Form1::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!childAt(event->position().toPoint()))
+        BackgroundMouseMove(*this, event->position());
+    QWidget::mouseMoveEvent(event);
+}
+
+void Form1::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && !childAt(event->position().toPoint()))
+        BackgroundClick(*this, event->globalPosition().toPoint());
+    QWidget::mousePressEvent(event);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+        && Image1->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+        Image1Clicked(*this);
+    return QWidget::eventFilter(watched, event);
+}

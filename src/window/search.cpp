@@ -1,0 +1,7 @@
+#include "window/search.h"
+
+#include "window/form1.h"
+
+void SearchClick(Form1 &)
+{
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class Form1;
+
+// A click on Rech: the next record after the shown one whose fields 1 to 7
+// hold the search text, or, with an empty search box, the first empty record.
+void SearchClick(Form1 &window);

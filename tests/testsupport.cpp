@@ -1,0 +1,121 @@
+#include "testsupport.h"
+
+#include "platform/messages.h"
+#include "records/constants.h"
+#include "window/form1.h"
+#include "window/startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace TestSupport {
+
+QByteArray ExampleConfiguration()
+{
+    const char *lines[] = {
+        "$,; texte devant le total",
+        "Inventaire du mat\xe9riel,; titre",
+        "D\xe9signation,; champ 1",
+        "R\xe9" "f\xe9rence,; champ 2",
+        "Date d'achat,; champ 3",
+        "Fournisseur,; champ 4",
+        "Emplacement,; champ 5",
+        "\xc9tat,; champ 6",
+        "Remarques,; champ 7",
+        "Quantit\xe9,; champ 8 (cach\xe9)",
+        "Prix,; champ 9",
+        "Photos,; champ 10",
+        "Effacer,; bouton en mode sauvegarde",
+        "Supprimer; bouton en mode d\xe9" "calage",
+        "Fiche #,; num\xe9ro",
+        "Total,; total",
+        "Calcul/Rafraichissement,; bouton",
+        "Photos en Temps r\xe9" "el,; case",
+        "Imprime,; bouton",
+        "Restaurer,; bouton",
+        "Rechercher,; bouton",
+        "Imprime Oui/Non,; case",
+        "Imprime tous,; case",
+        "&Edition; menu",
+    };
+    QByteArray bytes;
+    for (const char *line : lines)
+        bytes += QByteArray(line) + "\r\n";
+    return bytes;
+}
+
+RegisterFolder::RegisterFolder(const QByteArray &configuration)
+    : m_previous(QDir::currentPath())
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("PHOTOS"));
+    if (!configuration.isNull())
+        Write(QStringLiteral("VORNIKEL.CFG"), configuration);
+    QDir::setCurrent(m_dir.path());
+}
+
+RegisterFolder::~RegisterFolder()
+{
+    QDir::setCurrent(m_previous);
+}
+
+QString RegisterFolder::Path(const QString &name) const
+{
+    return name.isEmpty() ? m_dir.path() : m_dir.filePath(name);
+}
+
+void RegisterFolder::Write(const QString &name, const QByteArray &bytes) const
+{
+    QFile file(Path(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write test file %s", qPrintable(name));
+}
+
+QByteArray RegisterFolder::Read(const QString &name) const
+{
+    QFile file(Path(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool RegisterFolder::Exists(const QString &name) const
+{
+    return QFile::exists(Path(name));
+}
+
+std::unique_ptr<Form1> StartWindow()
+{
+    Platform::RecordInsteadOfShowing(true);
+    auto window = std::make_unique<Form1>();
+    Startup(*window);
+    return window;
+}
+
+QByteArray Slot(const QByteArray &dataFile, int slot)
+{
+    return dataFile.mid(qsizetype(slot - 1) * SlotLength, SlotLength);
+}
+
+QByteArray RecordBytes(const QByteArray &dataFile, int record)
+{
+    return dataFile.mid(qsizetype(record) * RecordLength, RecordLength);
+}
+
+QByteArray BlankRecordBytes()
+{
+    QByteArray bytes(RecordLength, '\0');
+    bytes[7 * SlotLength] = 1;
+    bytes[7 * SlotLength + 2] = '1';
+    return bytes;
+}
+
+QByteArray SlotFor(const QByteArray &textCp1252)
+{
+    QByteArray slot(SlotLength, '\0');
+    slot[0] = char(textCp1252.size());
+    slot.replace(2, textCp1252.size(), textCp1252);
+    return slot;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class Form1;
+
+namespace TestSupport {
+
+// The 24 lines of an inventory register's configuration, Windows-1252, CR LF.
+QByteArray ExampleConfiguration();
+
+// A register folder of its own for one test, made the current directory (the
+// program finds its files there) until the object is gone.
+class RegisterFolder
+{
+public:
+    explicit RegisterFolder(const QByteArray &configuration = ExampleConfiguration());
+    ~RegisterFolder();
+    QString Path(const QString &name = QString()) const;
+    void Write(const QString &name, const QByteArray &bytes) const;
+    QByteArray Read(const QString &name) const;
+    bool Exists(const QString &name) const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+// Starts the window in the current directory, messages recorded, not shown.
+std::unique_ptr<Form1> StartWindow();
+
+// Bytes of the data file: one 52-byte slot, a record's 520, a blank record's.
+QByteArray Slot(const QByteArray &dataFile, int slot);
+QByteArray RecordBytes(const QByteArray &dataFile, int record);
+QByteArray BlankRecordBytes();
+QByteArray SlotFor(const QByteArray &textCp1252);
+
+} // namespace TestSupport
