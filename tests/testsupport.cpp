@@ -5,7 +5,10 @@
 #include "window/form1.h"
 #include "window/startup.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QFile>
 #include <QTest>
 
@@ -82,6 +85,25 @@ QByteArray RegisterFolder::Read(const QString &name) const
 bool RegisterFolder::Exists(const QString &name) const
 {
     return QFile::exists(Path(name));
+}
+
+void TypeText(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void TypeInto(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Delete);
+    TypeText(box, text);
 }
 
 std::unique_ptr<Form1> StartWindow()

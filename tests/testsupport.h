@@ -7,6 +7,8 @@
 #include <memory>
 
 class Form1;
+class QLineEdit;
+class QWidget;
 
 namespace TestSupport {
 
@@ -29,6 +31,11 @@ private:
     QTemporaryDir m_dir;
     QString m_previous;
 };
+
+// Types `text` into the widget as key presses, any character included.
+void TypeText(QWidget *widget, const QString &text);
+// Selects all of a box and types over it.
+void TypeInto(QLineEdit *box, const QString &text);
 
 // Starts the window in the current directory, messages recorded, not shown.
 std::unique_ptr<Form1> StartWindow();

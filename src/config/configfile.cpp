@@ -39,6 +39,15 @@ bool ReadFirstLines(QFile &file, QByteArray *bytes)
     }
 }
 
+QString LinesMissing(int linesRead)
+{
+    if (linesRead == 0)
+        return QStringLiteral("le fichier est vide ; il doit compter %1 lignes.").arg(ConfigLineCount);
+    if (linesRead == 1)
+        return QStringLiteral("le fichier ne compte qu'une ligne ; il en faut %1.").arg(ConfigLineCount);
+    return QStringLiteral("le fichier ne compte que %1 lignes ; il en faut %2.").arg(linesRead).arg(ConfigLineCount);
+}
+
 } // namespace
 
 bool ReadConfigLine(const QByteArray &bytes, qsizetype &position, QByteArray *lineText, bool *hadSemicolon)
@@ -69,7 +78,7 @@ ConfigResult ParseConfiguration(const QByteArray &bytes)
         QByteArray text;
         bool hadSemicolon = false;
         if (!ReadConfigLine(bytes, position, &text, &hadSemicolon))
-            return Refuse(line, QStringLiteral("le fichier n'a que %1 ligne(s) ; il en faut %2.").arg(line - 1).arg(ConfigLineCount));
+            return Refuse(line, LinesMissing(line - 1));
         if (!hadSemicolon)
             return Refuse(line, QStringLiteral("il manque le « ; » qui termine la valeur."));
         if (IsCaptionLine(line)) {

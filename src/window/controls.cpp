@@ -90,6 +90,9 @@ QLineEdit *MakeDisplayBox(Form1 &window, const char *name, int left, int top, in
     box->setFocusPolicy(Qt::ClickFocus);
     box->setTextMargins(0, 0, 0, 0);
     box->setText(text);
+    // A display box shows the start of its text, as a label would.
+    QObject::connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
+    box->setCursorPosition(0);
     Paint(box, DisplayColour);
     return box;
 }
@@ -235,6 +238,9 @@ void SetTabOrder(Form1 &window)
 
 void BuildControls(Form1 &window)
 {
+    // The controls' default face: a compact sans serif, so that every caption
+    // fits its control as designed.
+    window.setFont(Font("Arial", 8));
     BuildFields(window);
     BuildDisplays(window);
     BuildCommands(window);

@@ -3,6 +3,7 @@
 #include "config/configmenu.h"
 #include "platform/resources.h"
 #include "platform/twips.h"
+#include "platform/windowstate.h"
 #include "window/controls.h"
 #include "window/events.h"
 #include "window/startup.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 Form1::Form1(QWidget *parent)
     : QWidget(parent)
@@ -26,6 +28,8 @@ Form1::Form1(QWidget *parent)
     setMouseTracking(true);
     BuildControls(*this);
     Image1->installEventFilter(this);
+    HScroll1->installEventFilter(this);
+    HScroll2->installEventFilter(this);
     ConnectEvents(*this);
 }
 
@@ -39,6 +43,16 @@ void Form1::closeEvent(QCloseEvent *event)
 {
     Shutdown(*this);
     event->accept();
+}
+
+// Restored from maximised, the window takes its designed size, centred.
+void Form1::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange
+        && (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMaximized)
+        && windowState() == Qt::WindowNoState)
+        Platform::RestoreDesignedSize(this, Platform::TwipsToPixelsX(11880), Platform::TwipsToPixelsY(8310));
+    QWidget::changeEvent(event);
 }
 
 void Form1::paintEvent(QPaintEvent *event)
@@ -67,6 +81,15 @@ void Form1::mousePressEvent(QMouseEvent *event)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    // The arrow keys step a horizontal scroll bar by one, as its arrows do.
+    if ((watched == HScroll1 || watched == HScroll2) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            static_cast<QScrollBar *>(watched)->triggerAction(key == Qt::Key_Right ? QAbstractSlider::SliderSingleStepAdd
+                                                                                 : QAbstractSlider::SliderSingleStepSub);
+            return true;
+        }
+    }
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
         && Image1->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))

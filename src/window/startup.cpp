@@ -3,6 +3,7 @@
 #include "config/readconfiguration.h"
 #include "photos/photos.h"
 #include "platform/pictures.h"
+#include "platform/windowstate.h"
 #include "window/computetotal.h"
 #include "window/deleterestore.h"
 #include "window/events.h"
@@ -69,7 +70,7 @@ bool Startup(Form1 &window)
         LoadDecorations(window);
         OpenRegister(window);
 
-        window.showMaximized();
+        Platform::ShowMaximized(&window);
         window.HScroll1->setEnabled(true);
         window.HScroll1->setFocus();
         window.CurrentSlot = window.HScroll1->value() + 1;

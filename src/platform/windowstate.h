@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+namespace Platform {
+
+// Shows the window maximised. It first covers the screen's available area, so
+// that it fills the screen even where no window manager honours the request.
+void ShowMaximized(QWidget *window);
+// The designed size, centred on the screen.
+void RestoreDesignedSize(QWidget *window, int width, int height);
+
+} // namespace Platform

@@ -1,0 +1,239 @@
+#include "platform/messages.h"
+#include "records/constants.h"
+#include "testsupport.h"
+#include "window/form1.h"
+#include "window/recordview.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace TestSupport;
+
+// Startup, the record view, navigation, refresh and shutdown, through the
+// real widgets and the bytes of the data files.
+class WindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QLineEdit *Field(Form1 &window, int f) { return window.findChild<QLineEdit *>(QStringLiteral("Text%1").arg(f)); }
+
+
+private slots:
+    void firstStartShowsRecordOne()
+    {
+        RegisterFolder folder;
+        auto window = StartWindow();
+        QVERIFY(Platform::RecordedMessages().isEmpty());
+        QCOMPARE(folder.Read("VORNIKEL.DON").size(), 208520);
+        QCOMPARE(folder.Read("VORNIKEL.IMP"), QByteArray(802, '\0'));
+        QCOMPARE(window->findChild<QLineEdit *>("Record")->text(), QStringLiteral("1"));
+        QCOMPARE(window->findChild<QLineEdit *>("Text11")->text(), QStringLiteral("de  400"));
+        QCOMPARE(window->findChild<QLineEdit *>("Total")->text(), QStringLiteral("$ 0.00"));
+        auto *scroll = window->findChild<QScrollBar *>("HScroll1");
+        QVERIFY(scroll->isEnabled());
+        QCOMPARE(scroll->maximum(), 399);
+        QCOMPARE(window->CurrentSlot, 1);
+        for (int f = 1; f <= 10; ++f)
+            QCOMPARE(Field(*window, f)->text(), f == 8 ? QStringLiteral("1") : QString());
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Fichora"));
+        QCOMPARE(window->findChild<QLabel *>("Label2")->text().size(), 18);
+    }
+
+    void controlsCarryTheirNamesAndTabOrder()
+    {
+        RegisterFolder folder;
+        auto window = StartWindow();
+        const char *names[] = {"Text1", "Text10", "Frame3", "Frame12", "Frame1", "Frame9", "Record", "Text11",
+                               "Total", "Text12", "Efface", "Restore", "Rech", "Rafrais", "Impr", "OpenFile",
+                               "Efface1", "Check1", "ImpYN", "ImpT", "HScroll1", "HScroll2", "Image1",
+                               "Label1", "Label2"};
+        for (const char *name : names)
+            QVERIFY2(window->findChild<QWidget *>(name), name);
+        QVERIFY(!Field(*window, 8)->isVisible());
+        QVERIFY(!window->findChild<QGroupBox *>("Frame12")->isVisible());
+        QCOMPARE(Field(*window, 1)->accessibleName(), QStringLiteral("Désignation"));
+        QWidget *focus = window->findChild<QWidget *>("HScroll1");
+        QStringList order;
+        for (int i = 0; i < 10; ++i) {
+            order << focus->objectName();
+            focus = focus->nextInFocusChain();
+            while (!focus->isVisible() || focus->focusPolicy() == Qt::NoFocus)
+                focus = focus->nextInFocusChain();
+        }
+        QCOMPARE(order, QStringList({"HScroll1", "Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7", "Text9", "Text10"}));
+    }
+
+    void navigationStoresTheRecordLeft()
+    {
+        RegisterFolder folder;
+        auto window = StartWindow();
+        TypeInto(Field(*window, 1), QStringLiteral("Perceuse é€"));
+        TypeInto(Field(*window, 9), QStringLiteral("12.5"));
+        window->findChild<QScrollBar *>("HScroll1")->setValue(5);
+        QCOMPARE(window->CurrentSlot, 51);
+        QCOMPARE(window->findChild<QLineEdit *>("Record")->text(), QStringLiteral("6"));
+        QCOMPARE(Field(*window, 1)->text(), QString());
+        QCOMPARE(window->findChild<QLineEdit *>("Total")->text(), QStringLiteral("$ 12.50"));
+        const QByteArray data = folder.Read("VORNIKEL.DON");
+        QCOMPARE(Slot(data, 1), SlotFor("Perceuse \xe9\x80"));
+        QCOMPARE(Slot(data, 9), SlotFor("12.5"));
+
+        window->findChild<QScrollBar *>("HScroll1")->setValue(0);
+        QCOMPARE(Field(*window, 1)->text(), QStringLiteral("Perceuse é€"));
+    }
+
+    void keysAndClicksMoveTheScrollBar()
+    {
+        RegisterFolder folder;
+        auto window = StartWindow();
+        auto *scroll = window->findChild<QScrollBar *>("HScroll1");
+        TypeInto(Field(*window, 2), QStringLiteral("ref-1"));
+        scroll->setFocus();
+        QTest::keyClick(scroll, Qt::Key_Right);
+        QCOMPARE(scroll->value(), 1);
+        QCOMPARE(window->findChild<QLineEdit *>("Record")->text(), QStringLiteral("2"));
+        QCOMPARE(Slot(folder.Read("VORNIKEL.DON"), 2), SlotFor("ref-1"));
+        QTest::keyClick(scroll, Qt::Key_End);
+        QCOMPARE(window->findChild<QLineEdit *>("Record")->text(), QStringLiteral("400"));
+        QCOMPARE(window->CurrentSlot, 3991);
+    }
+
+    void movingToTheSamePositionDoesNothing()
+    {
+        RegisterFolder folder;
+        auto window = StartWindow();
+        TypeInto(Field(*window, 1), QStringLiteral("pas encore"));
+        const QByteArray before = folder.Read("VORNIKEL.DON");
+        window->findChild<QScrollBar *>("HScroll1")->setValue(0);
+        QCOMPARE(folder.Read("VORNIKEL.DON"), before);
+        QCOMPARE(Field(*window, 1)->text(), QStringLiteral("pas encore"));
+    }
+
+    void refreshAndCloseStore()
+    {
+        RegisterFolder folder;
+        {
+            auto window = StartWindow();
+            TypeInto(Field(*window, 4), QStringLiteral("Atelier"));
+            TypeInto(Field(*window, 9), QStringLiteral("3"));
+            QTest::mouseClick(window->findChild<QPushButton *>("Rafrais"), Qt::LeftButton);
+            QCOMPARE(Slot(folder.Read("VORNIKEL.DON"), 4), SlotFor("Atelier"));
+            QCOMPARE(window->findChild<QLineEdit *>("Total")->text(), QStringLiteral("$ 3.00"));
+            TypeInto(Field(*window, 5), QStringLiteral("Étagère"));
+            window->close();
+        }
+        QCOMPARE(Slot(folder.Read("VORNIKEL.DON"), 5), SlotFor("\xc9tag\xe8re"));
+        auto again = StartWindow();
+        QCOMPARE(Field(*again, 4)->text(), QStringLiteral("Atelier"));
+        QCOMPARE(Field(*again, 5)->text(), QStringLiteral("Étagère"));
+        QCOMPARE(folder.Read("VORNIKEL.DON").size(), 208520);
+    }
+
+    void showRecordWritesBackOnlyWhenTheMarkChanges()
+    {
+        RegisterFolder folder;
+        QByteArray data = BlankRecordBytes().repeated(401);
+        data.replace(520 + 2, 3, "abc");  // leftover bytes in record 1's first slot filler
+        data[520] = 0;                     // length 0: the slot reads empty
+        folder.Write("VORNIKEL.DON", data);
+        QByteArray marks(802, '\0');
+        marks[2] = 1;                      // record 1 marked
+        folder.Write("VORNIKEL.IMP", marks);
+        auto window = StartWindow();
+        auto *scroll = window->findChild<QScrollBar *>("HScroll1");
+        scroll->setValue(2);               // record 2 unmarked: nothing written back
+        QCOMPARE(folder.Read("VORNIKEL.DON"), data);
+        scroll->setValue(1);               // ImpYN becomes checked: record 1 is written back
+        QVERIFY(window->findChild<QCheckBox *>("ImpYN")->isChecked());
+        const QByteArray after = folder.Read("VORNIKEL.DON");
+        QCOMPARE(Slot(after, 11), QByteArray(52, '\0'));
+        QCOMPARE(folder.Read("VORNIKEL.IMP"), marks);
+    }
+
+    void markClickStoresAtOnce()
+    {
+        RegisterFolder folder;
+        auto window = StartWindow();
+        TypeInto(Field(*window, 1), QStringLiteral("à imprimer"));
+        QTest::mouseClick(window->findChild<QCheckBox *>("ImpYN"), Qt::LeftButton);
+        QCOMPARE(folder.Read("VORNIKEL.IMP").left(2), QByteArray("\x01\x00", 2));
+        QCOMPARE(Slot(folder.Read("VORNIKEL.DON"), 1), SlotFor("\xe0 imprimer"));
+    }
+
+    void longStoredTextIsCutToTheBox()
+    {
+        RegisterFolder folder;
+        QByteArray data = BlankRecordBytes().repeated(401);
+        const QByteArray thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
+        data.replace(SlotLength, SlotLength, SlotFor(thirty));  // field 2 of record 0
+        folder.Write("VORNIKEL.DON", data);
+        auto window = StartWindow();
+        QCOMPARE(Field(*window, 2)->text(), QString::fromLatin1(thirty.left(16)));
+        QCOMPARE(Field(*window, 1)->maxLength(), 50);
+        QCOMPARE(Field(*window, 10)->maxLength(), 45);
+        QTest::mouseClick(window->findChild<QPushButton *>("Rafrais"), Qt::LeftButton);
+        QCOMPARE(Slot(folder.Read("VORNIKEL.DON"), 2), SlotFor(thirty.left(16)));
+    }
+
+    void charactersOutsideTheCodePageAreRefused()
+    {
+        RegisterFolder folder;
+        auto window = StartWindow();
+        TypeInto(Field(*window, 1), QStringLiteral("a\u4e2db\u0153"));
+        QCOMPARE(Field(*window, 1)->text(), QStringLiteral("ab\u0153"));
+    }
+
+    void everyByteSurvivesAMoveThroughTheRecord()
+    {
+        RegisterFolder folder;
+        QByteArray data = BlankRecordBytes().repeated(401);
+        QByteArray all(256, '\0');
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        const int wideFields[] = {1, 4, 5, 6, 7, 10};  // 50 bytes each, the last 6 in field 10
+        for (int i = 0; i < 6; ++i)
+            data.replace((wideFields[i] - 1) * SlotLength, SlotLength, SlotFor(all.mid(i * 50, i == 5 ? 6 : 50)));
+        folder.Write("VORNIKEL.DON", data);
+        auto window = StartWindow();
+        window->findChild<QScrollBar *>("HScroll1")->setValue(1);
+        QCOMPARE(folder.Read("VORNIKEL.DON"), data);
+    }
+
+    void unopenableDataFileEndsWithAMessage()
+    {
+        RegisterFolder folder;
+        QDir(folder.Path()).mkdir("VORNIKEL.DON");
+        auto window = StartWindow();
+        QCOMPARE(Platform::RecordedExitCode(), 1);
+        QCOMPARE(Platform::RecordedMessages().size(), 1);
+        QVERIFY(Platform::RecordedMessages().first().contains("VORNIKEL.DON"));
+        QVERIFY(!window->isVisible());
+        window->close();
+    }
+
+    void secondCopyIsRefused()
+    {
+        RegisterFolder folder;
+        auto first = StartWindow();
+        TypeInto(Field(*first, 1), QStringLiteral("premier"));
+        QTest::mouseClick(first->findChild<QPushButton *>("Rafrais"), Qt::LeftButton);
+        const QByteArray data = folder.Read("VORNIKEL.DON");
+        const QByteArray marks = folder.Read("VORNIKEL.IMP");
+        auto second = StartWindow();
+        QCOMPARE(Platform::RecordedExitCode(), 1);
+        QVERIFY(Platform::RecordedMessages().value(0).contains(QStringLiteral("déjà ouvert")));
+        second->close();
+        QCOMPARE(folder.Read("VORNIKEL.DON"), data);
+        QCOMPARE(folder.Read("VORNIKEL.IMP"), marks);
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
