@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-dependencies.sh" run
-cmake -S "$root" -B "$root/build" -G Ninja -DFICHORA_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 cmake --build "$root/build" --target fichora
 cd "$root/examples/${1:-inventaire}"
 exec "$root/build/fichora"

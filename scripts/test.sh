@@ -9,6 +9,6 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
 echo "== Tests"
-cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+cmake -S "$root" -B "$root/build" -G Ninja -DFICHORA_TESTS=ON >/dev/null
 cmake --build "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
