@@ -2,31 +2,35 @@
 
 #include "records/constants.h"
 #include "records/datafiles.h"
-#include "records/slotcodec.h"
+#include "records/cp1252.h"
+
+#include <QByteArrayView>
+
+#include <algorithm>
 
 #include <charconv>
 #include <cmath>
-#include <string>
 
 namespace {
 
-int DigitValue(QChar c, int base)
+int DigitValue(char c, int base)
 {
-    const char16_t u = c.toUpper().unicode();
     int value = -1;
-    if (u >= '0' && u <= '9')
-        value = u - '0';
-    else if (u >= 'A' && u <= 'F')
-        value = u - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        value = c - '0';
+    else if (c >= 'A' && c <= 'F')
+        value = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+        value = c - 'a' + 10;
     return value < base ? value : -1;
 }
 
 // "&H" and "&O" numbers are whole and never negative: "&HFFFF" is 65535.
-double RadixNumber(const QString &digits, int base)
+double RadixNumber(const char *digits, const char *end, int base)
 {
     double value = 0;
-    for (QChar c : digits) {
-        const int d = DigitValue(c, base);
+    for (; digits < end; ++digits) {
+        const int d = DigitValue(*digits, base);
         if (d < 0)
             break;
         value = value * base + d;
@@ -34,99 +38,100 @@ double RadixNumber(const QString &digits, int base)
     return value;
 }
 
-bool IsDigit(QChar c)
+bool IsDigit(char c)
 {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return c >= '0' && c <= '9';
 }
 
 // The power of ten of a decimal text's leading digit, to tell an overflow
 // (an infinity, so the total says it is out of range) from an underflow (0).
-long long DecimalMagnitude(const std::string &number)
+long long DecimalMagnitude(const char *begin, const char *end)
 {
-    const auto e = number.find_first_of("eE");
-    const std::string mantissa = number.substr(0, e);
+    const char *e = std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; });
     long long exponent = 0;
-    if (e != std::string::npos) {
-        const std::string digits = number.substr(e + 1);
-        exponent = digits.size() > 12 ? (digits[0] == '-' ? -1000000000000LL : 1000000000000LL) : std::stoll(digits);
+    if (e != end) {
+        const char *digits = e + 1;
+        const bool negative = *digits == '-';
+        if (*digits == '-' || *digits == '+')
+            ++digits;
+        for (; digits < end && exponent < 1000000000LL; ++digits)
+            exponent = exponent * 10 + (*digits - '0');
+        if (negative)
+            exponent = -exponent;
     }
-    const auto point = mantissa.find('.');
-    const auto first = mantissa.find_first_of("123456789");
-    if (first == std::string::npos)
+    const char *point = std::find(begin, e, '.');
+    const char *first = std::find_if(begin, e, [](char c) { return c >= '1' && c <= '9'; });
+    if (first == e)
         return 0;
-    const long long intDigits = (long long)(point == std::string::npos ? mantissa.size() : point);
-    const long long position = (long long)first < intDigits ? intDigits - (long long)first - 1 : intDigits - (long long)first;
+    const long long position = first < point ? point - first - 1 : point - first;
     return position + exponent;
 }
 
 // The longest beginning of the form [sign] digits-with-one-point [E [sign] digits].
 // An "E" not followed by digits is not part of the number.
-double DecimalNumber(const QString &text)
+double DecimalNumber(const char *text, const char *end)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+    const char *i = text;
+    if (i < end && (*i == '+' || *i == '-'))
         ++i;
     bool sawDigit = false, sawPoint = false;
-    for (; i < n; ++i) {
-        if (IsDigit(text[i]))
+    for (; i < end; ++i) {
+        if (IsDigit(*i))
             sawDigit = true;
-        else if (text[i] == QLatin1Char('.') && !sawPoint)
+        else if (*i == '.' && !sawPoint)
             sawPoint = true;
         else
             break;
     }
     if (!sawDigit)
         return 0;
-    qsizetype end = i;
-    if (i < n && (text[i] == QLatin1Char('E') || text[i] == QLatin1Char('e'))) {
-        qsizetype j = i + 1;
-        if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
+    const char *numberEnd = i;
+    if (i < end && (*i == 'E' || *i == 'e')) {
+        const char *j = i + 1;
+        if (j < end && (*j == '+' || *j == '-'))
             ++j;
-        if (j < n && IsDigit(text[j])) {
-            while (j < n && IsDigit(text[j]))
+        if (j < end && IsDigit(*j)) {
+            while (j < end && IsDigit(*j))
                 ++j;
-            end = j;
+            numberEnd = j;
         }
     }
-    std::string number = text.left(end).toStdString();
-    if (number[0] == '+')
-        number.erase(0, 1);
+    const char *begin = *text == '+' ? text + 1 : text;
     double value = 0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    const auto result = std::from_chars(begin, numberEnd, value);
     if (result.ec == std::errc::result_out_of_range)
-        value = DecimalMagnitude(number) > 0 ? (number[0] == '-' ? -HUGE_VAL : HUGE_VAL) : 0.0;
+        value = DecimalMagnitude(begin, numberEnd) > 0 ? (*begin == '-' ? -HUGE_VAL : HUGE_VAL) : 0.0;
     return value;
+}
+
+// The rule works on the bytes of the text: every character it looks at is
+// ASCII, and any other character ends the number as it would as a character.
+double LeadingNumberOfBytes(const char *bytes, qsizetype length)
+{
+    // A field holds at most 50 characters; a longer text cannot start a
+    // shorter number, so reading its first 400 kept bytes loses nothing
+    // that double precision could hold.
+    char kept[400];
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < length && n < qsizetype(sizeof kept); ++i)
+        if (bytes[i] != ' ' && bytes[i] != '\t' && bytes[i] != '\n')
+            kept[n++] = bytes[i];
+    if (n >= 2 && kept[0] == '&') {
+        if (kept[1] == 'H' || kept[1] == 'h')
+            return RadixNumber(kept + 2, kept + n, 16);
+        if (kept[1] == 'O' || kept[1] == 'o')
+            return RadixNumber(kept + 2, kept + n, 8);
+    }
+    return DecimalNumber(kept, kept + n);
 }
 
 // 2^63 as a double; products at or beyond it do not fit the fixed-point sum.
 constexpr double FixedPointLimit = 9223372036854775808.0;
 
-} // namespace
-
-double LeadingNumber(const QString &text)
+void AddProduct(TotalSum &sum, double quantity, double amount)
 {
-    QString kept;
-    kept.reserve(text.size());
-    for (QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
-            kept.append(c);
-    if (kept.size() >= 2 && kept[0] == QLatin1Char('&')) {
-        const QChar radix = kept[1].toUpper();
-        if (radix == QLatin1Char('H'))
-            return RadixNumber(kept.mid(2), 16);
-        if (radix == QLatin1Char('O'))
-            return RadixNumber(kept.mid(2), 8);
-    }
-    return DecimalNumber(kept);
-}
-
-void AddToTotal(TotalSum &sum, const QString &quantity, const QString &amount)
-{
-    if (amount.startsWith(QLatin1Char(' ')))
-        return;
     // Half to even, as every rounding of the total is.
-    const double scaled = std::nearbyint(LeadingNumber(quantity) * LeadingNumber(amount) * 10000.0);
+    const double scaled = std::nearbyint(quantity * amount * 10000.0);
     if (!std::isfinite(scaled) || scaled >= FixedPointLimit || scaled < -FixedPointLimit) {
         sum.OutOfRange = true;
         return;
@@ -135,18 +140,45 @@ void AddToTotal(TotalSum &sum, const QString &quantity, const QString &amount)
         sum.OutOfRange = true;
 }
 
+// The text bytes of a slot that starts `offset` bytes into `bytes`, as ReadSlot reads them.
+QByteArrayView SlotText(const QByteArray &bytes, long long offset)
+{
+    const long long available = bytes.size() - offset;
+    if (available < 2)
+        return QByteArrayView();
+    const char *slot = bytes.constData() + offset;
+    const int declared = static_cast<unsigned char>(slot[0]) | (static_cast<unsigned char>(slot[1]) << 8);
+    return QByteArrayView(slot + 2, std::min<long long>({declared, FieldLength, available - 2}));
+}
+
+} // namespace
+
+double LeadingNumber(const QString &text)
+{
+    const QByteArray bytes = EncodeCp1252(text);
+    return LeadingNumberOfBytes(bytes.constData(), bytes.size());
+}
+
+void AddToTotal(TotalSum &sum, const QString &quantity, const QString &amount)
+{
+    if (amount.startsWith(QLatin1Char(' ')))
+        return;
+    AddProduct(sum, LeadingNumber(quantity), LeadingNumber(amount));
+}
+
 TotalSum RunningTotal(const DataFiles &files)
 {
-    // One read of the 400 records; slots 8 and 9 are taken from it.
+    // One read of the 400 records; slots 8 and 9 are taken from it, as bytes.
     const QByteArray bytes = ReadRecordBytes(files, 0, RecordCount);
     TotalSum sum;
     for (int r = 0; r < RecordCount && !sum.OutOfRange; ++r) {
         const long long base = (long long)r * RecordLength;
-        const long long quantityAt = base + (QuantityField - 1) * SlotLength;
-        const long long amountAt = base + (AmountField - 1) * SlotLength;
-        const QString quantity = DecodeSlot(bytes.constData() + std::min<long long>(quantityAt, bytes.size()), bytes.size() - quantityAt);
-        const QString amount = DecodeSlot(bytes.constData() + std::min<long long>(amountAt, bytes.size()), bytes.size() - amountAt);
-        AddToTotal(sum, quantity, amount);
+        const QByteArrayView quantity = SlotText(bytes, base + (QuantityField - 1) * SlotLength);
+        const QByteArrayView amount = SlotText(bytes, base + (AmountField - 1) * SlotLength);
+        if (amount.startsWith(' '))
+            continue;
+        AddProduct(sum, LeadingNumberOfBytes(quantity.data(), quantity.size()),
+                   LeadingNumberOfBytes(amount.data(), amount.size()));
     }
     return sum;
 }
