@@ -30,12 +30,26 @@ long long ReadBytes(int fd, const QString &path, long long offset, char *buffer,
     return got;
 }
 
+// Bytes the file already holds are not written again: a store of an unchanged
+// record then leaves the file untouched and costs no flush. What ends up on
+// disk is the same either way.
+bool AlreadyHolds(int fd, long long offset, const char *buffer, long long length)
+{
+    std::vector<char> current(static_cast<size_t>(length));
+    long long got = 0;
+    QString reason;
+    return Platform::ReadAt(fd, offset, current.data(), length, &got, &reason) && got == length
+        && std::memcmp(current.data(), buffer, size_t(length)) == 0;
+}
+
 void WriteBytes(DataFiles &files, bool dataFile, long long offset, const char *buffer, long long length)
 {
     const int fd = dataFile ? files.DataFd : files.MarkFd;
     const QString &path = dataFile ? files.DataPath : files.MarkPath;
+    if (AlreadyHolds(fd, offset, buffer, length))
+        return;
+    (dataFile ? files.DataUnflushed : files.MarkUnflushed) = true;
     QString reason;
-    files.Unflushed = true;
     if (!Platform::WriteAt(fd, offset, buffer, length, &reason))
         Throw(CannotWrite, path, reason);
 }
@@ -94,14 +108,17 @@ void CloseDataFiles(DataFiles &files)
 
 void FlushDataFiles(DataFiles &files)
 {
-    if (!files.Unflushed)
-        return;
-    files.Unflushed = false;
     QString reason;
-    if (!Platform::SyncData(files.DataFd, &reason))
-        Throw(CannotSync, files.DataPath, reason);
-    if (!Platform::SyncData(files.MarkFd, &reason))
-        Throw(CannotSync, files.MarkPath, reason);
+    if (files.DataUnflushed) {
+        files.DataUnflushed = false;
+        if (!Platform::SyncData(files.DataFd, &reason))
+            Throw(CannotSync, files.DataPath, reason);
+    }
+    if (files.MarkUnflushed) {
+        files.MarkUnflushed = false;
+        if (!Platform::SyncData(files.MarkFd, &reason))
+            Throw(CannotSync, files.MarkPath, reason);
+    }
 }
 
 QString ReadSlot(const DataFiles &files, int slot)

@@ -22,7 +22,8 @@ struct DataFiles
     int MarkFd = -1;
     long long DataSizeAtOpen = 0;  // decides first-run initialisation for the whole run
     long long MarkSizeAtOpen = 0;
-    bool Unflushed = false;        // written to since the last FlushDataFiles
+    bool DataUnflushed = false;    // written to since the last FlushDataFiles
+    bool MarkUnflushed = false;
 };
 
 // Opens (creating when missing) the print-mark file, then the data file, in

@@ -1,0 +1,254 @@
+// Fichora's benchmark: each operation's median time beside a peer measured in
+// the same run on the same data, as a table and as JSON.
+//   fichora-bench [--json FILE] [--quick]
+
+#include "measure.h"
+#include "peers.h"
+
+#include "records/datafiles.h"
+#include "records/total.h"
+#include "window/computetotal.h"
+#include "window/form1.h"
+#include "window/recordview.h"
+#include "window/startup.h"
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+struct Row
+{
+    QString operation;
+    QString peer;
+    double fichora;
+    double other;
+    QString target;  // "<= 0.5", or "report"
+};
+
+QByteArray Configuration()
+{
+    QByteArray bytes;
+    const char *lines[] = {"$,;", "Inventaire,;", "Nom,;", "Ref,;", "Date,;", "Fournisseur,;", "Lieu,;", "Etat,;",
+                           "Notes,;", "Qte,;", "Prix,;", "Photos,;", "Effacer,;", "Supprimer;", "Fiche #,;",
+                           "Total,;", "Calcul,;", "Photos,;", "Imprime,;", "Restaurer,;", "Rechercher,;",
+                           "Imprime O/N,;", "Imprime tous,;", "&Edition;"};
+    for (const char *line : lines)
+        bytes += QByteArray(line) + "\r\n";
+    return bytes;
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// The same 401 records the SQLite peer holds.
+void FillRegister(Form1 &window)
+{
+    for (int r = 0; r <= 400; ++r) {
+        RecordData data;
+        for (int f = 1; f <= 10; ++f)
+            data.Fields[f - 1] = f == 8 ? QStringLiteral("1") : f == 9 ? QStringLiteral("%1.25").arg(r % 97)
+                                                            : QStringLiteral("Texte du champ %1").arg(f);
+        data.Mark = r % 2;
+        WriteRecord(window.Files, r, data);
+    }
+    FlushDataFiles(window.Files);
+}
+
+double PeakMemoryKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+
+void MakeLargePhoto(const QString &path)
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 4000, 3000);
+    gradient.setColorAt(0, QColor(30, 90, 160));
+    gradient.setColorAt(1, QColor(240, 200, 120));
+    painter.fillRect(image.rect(), gradient);
+    for (int i = 0; i < 200; ++i)
+        painter.fillRect((i * 137) % 3800, (i * 71) % 2800, 200, 200, QColor::fromHsv((i * 29) % 360, 200, 220));
+    painter.end();
+    image.save(path, "JPG", 90);
+}
+
+std::unique_ptr<Form1> Start()
+{
+    auto window = std::make_unique<Form1>();
+    if (!Startup(*window))
+        qFatal("startup failed: %s", qPrintable(Platform::RecordedMessages().join(' ')));
+    return window;
+}
+
+// Child mode: peak memory of a window showing `photo` in record 1 (or none).
+int MeasureMemory(bool withPhoto)
+{
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
+    QDir().mkdir(QStringLiteral("PHOTOS"));
+    WriteFile(QStringLiteral("VORNIKEL.CFG"), Configuration());
+    if (withPhoto)
+        MakeLargePhoto(QStringLiteral("PHOTOS/grande.jpg"));
+    const double before = PeakMemoryKiB();
+    auto window = Start();
+    if (withPhoto) {
+        window->Text[10]->setText(QStringLiteral("grande.jpg"));
+        window->findChild<QPushButton *>(QStringLiteral("Rafrais"))->click();
+    }
+    QApplication::processEvents();
+    std::printf("%.0f %.0f\n", before, PeakMemoryKiB());
+    return 0;
+}
+
+QPair<double, double> PeakMemoryOfChild(const QString &mode)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {mode});
+    child.waitForFinished(120000);
+    const QList<QByteArray> numbers = child.readAllStandardOutput().trimmed().split(' ');
+    return {numbers.value(0).toDouble(), numbers.value(1).toDouble()};
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    Platform::RecordInsteadOfShowing(true);
+    const QStringList arguments = application.arguments();
+    if (arguments.contains(QStringLiteral("--memory-photo")))
+        return MeasureMemory(true);
+    if (arguments.contains(QStringLiteral("--memory-none")))
+        return MeasureMemory(false);
+    const bool quick = arguments.contains(QStringLiteral("--quick"));
+    const int fast = quick ? 200 : 2000;
+    const int durable = quick ? 10 : 60;
+    const QString jsonPath = arguments.indexOf(QStringLiteral("--json")) > 0
+                                 ? arguments.value(arguments.indexOf(QStringLiteral("--json")) + 1)
+                                 : QStringLiteral("bench-results.json");
+
+    QTemporaryDir folder(QDir::current().filePath(QStringLiteral("bench-XXXXXX")));
+    const QString start = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    QDir().mkdir(QStringLiteral("PHOTOS"));
+    WriteFile(QStringLiteral("VORNIKEL.CFG"), Configuration());
+    MakeLargePhoto(QStringLiteral("PHOTOS/grande.jpg"));
+
+    QList<Row> rows;
+    auto window = Start();
+    FillRegister(*window);
+    sqlite3 *db = OpenSqlitePeer(folder.filePath(QStringLiteral("peer.sqlite")));
+
+    int r = 0;
+    rows.append({"ReadRecord", "SQLite row read by rowid",
+                 MedianMicroseconds(fast, [&] { ReadRecord(window->Files, (r = (r + 37) % 400)); }),
+                 MedianMicroseconds(fast, [&] { SqliteReadRow(db, (r = (r + 37) % 400)); }), "<= 0.5"});
+
+    rows.append({"StoreRecord with its flush", "SQLite durable single-row UPDATE",
+                 MedianMicroseconds(durable, [&] { StoreRecord(*window); FlushDataFiles(window->Files); },
+                                    [&] { window->Text[1]->setText(QString::number(r++)); }),
+                 // A new text each time, as for Fichora: SQLite skips a write that changes nothing.
+                 MedianMicroseconds(durable, [&] { SqliteUpdateRow(db, 5, QByteArray::number(r++).constData()); }), "<= 1.0"});
+
+    const double total = MedianMicroseconds(fast, [&] { ComputeTotal(*window); });
+    rows.append({"ComputeTotal", "SQLite SUM over 400 rows", total, MedianMicroseconds(fast, [&] { SqliteSum(db); }), "<= 1.0"});
+    const int fd = ::open("VORNIKEL.DON", O_RDONLY | O_CLOEXEC);
+    rows.append({"ComputeTotal", "floor: one read and a parse of 800 slots", total,
+                 MedianMicroseconds(fast, [&] { FloorTotal(fd); }), "<= 1.5"});
+    ::close(fd);
+
+    // Shift delete of record 0: Efface unchecked, record 0 shown, one click.
+    window->Efface1->setChecked(false);
+    rows.append({"shift delete of record 0, with its flush", "SQLite: one transaction updating 399 rows",
+                 MedianMicroseconds(durable, [&] { window->Efface->click(); }),
+                 MedianMicroseconds(durable, [&] { SqliteShiftUp(db); }), "<= 1.0"});
+    window->Efface1->setChecked(true);
+
+    // A move to a record whose photo is a 4000 x 3000 JPEG, against decoding it whole.
+    window->CurrentSlot = SlotOfRecord(1);
+    window->Text[10]->setText(QStringLiteral("grande.jpg"));
+    StoreRecord(*window);
+    window->CurrentSlot = 1;
+    int position = 0;
+    rows.append({"one move of HScroll1 to a record with a 4000 x 3000 photo", "full-size decode of that JPEG with QImage",
+                 MedianMicroseconds(quick ? 5 : 30, [&] { window->HScroll1->setValue(position = 1 - position); }),
+                 MedianMicroseconds(quick ? 5 : 30, [&] { QImage image(QStringLiteral("PHOTOS/grande.jpg")); }), "<= 0.3"});
+    window->close();
+    window.reset();
+
+    rows.append({"startup to record 1 shown, in-process", "a bare window with the same controls shown",
+                 MedianMicroseconds(quick ? 5 : 30, [&] { auto w = Start(); w->close(); }),
+                 MedianMicroseconds(quick ? 5 : 30, [&] { Form1 w; w.show(); w.close(); }), "<= 1.5"});
+
+    // First-run initialisation against one durable write of the whole file.
+    QByteArray whole(208520, '\0');
+    rows.append({"first-run initialisation", "floor: one write of 208,520 bytes",
+                 MedianMicroseconds(durable, [&] {
+                     DataFiles files;
+                     OpenDataFiles(files, folder.path() + QStringLiteral("/first-"), QStringLiteral("RUN"));
+                     InitialiseDataFiles(files);
+                     FlushDataFiles(files);
+                     CloseDataFiles(files);
+                 }, [&] { QFile::remove(QStringLiteral("first-RUN.DON")); QFile::remove(QStringLiteral("first-RUN.IMP")); }),
+                 MedianMicroseconds(durable, [&] {
+                     const int out = ::open("floor.bin", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                     FloorWriteWholeFile(out, whole.constData(), whole.size());
+                     ::fdatasync(out);
+                     ::close(out);
+                 }), "report"});
+    CloseSqlitePeer(db);
+
+    const auto withPhoto = PeakMemoryOfChild(QStringLiteral("--memory-photo"));
+    const auto without = PeakMemoryOfChild(QStringLiteral("--memory-none"));
+    QDir::setCurrent(start);
+
+    std::printf("%-58s %-44s %12s %12s %8s %8s\n", "Operation", "Peer", "Fichora µs", "Peer µs", "Ratio", "Target");
+    QJsonArray json;
+    for (const Row &row : rows) {
+        const double ratio = row.fichora / row.other;
+        std::printf("%-58s %-44s %12.1f %12.1f %8.2f %8s\n", qPrintable(row.operation), qPrintable(row.peer),
+                    row.fichora, row.other, ratio, qPrintable(row.target));
+        json.append(QJsonObject{{"operation", row.operation}, {"peer", row.peer}, {"fichora_us", row.fichora},
+                                {"peer_us", row.other}, {"ratio", ratio}, {"target", row.target}});
+    }
+    std::printf("\nPeak memory (VmHWM): window showing a 4000 x 3000 photo %.0f KiB, same window with no photo %.0f KiB\n",
+                withPhoto.second, without.second);
+    QJsonObject document{{"operations", json},
+                         {"peak_memory_kib", QJsonObject{{"with_photo", withPhoto.second}, {"without_photo", without.second}}}};
+    QFile out(jsonPath);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(QJsonDocument(document).toJson());
+    std::printf("JSON: %s\n", qPrintable(QFileInfo(out).absoluteFilePath()));
+    return 0;
+}
