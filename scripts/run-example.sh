@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Fichora and starts it on the example
-# inventory register (examples/inventaire), where its data files then live.
+# Installs what is missing, builds Fichora and starts it on an example register.
+# The example is first copied to build/exemples/NAME, so that what you type
+# there never changes the repository; the copy is kept between runs.
+#   scripts/run-example.sh [inventaire|collection]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+name=${1:-inventaire}
 "$root/scripts/install-dependencies.sh" run
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 cmake --build "$root/build" --target fichora
-cd "$root/examples/${1:-inventaire}"
+register="$root/build/exemples/$name"
+if [ ! -d "$register" ]; then
+  mkdir -p "$root/build/exemples"
+  cp -r "$root/examples/$name" "$register"
+fi
+cd "$register"
 exec "$root/build/fichora"
