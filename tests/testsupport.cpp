@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QFile>
 #include <QTest>
@@ -112,6 +114,36 @@ std::unique_ptr<Form1> StartWindow()
     auto window = std::make_unique<Form1>();
     Startup(*window);
     return window;
+}
+
+void WritePhotos(const RegisterFolder &folder, const QList<PhotoFixture> &photos)
+{
+    for (const PhotoFixture &photo : photos) {
+        QImage image(16, 12, QImage::Format_RGB32);
+        image.fill(photo.Colour);
+        if (!image.save(folder.Path(QStringLiteral("PHOTOS/") + photo.Name), "JPG"))
+            qFatal("cannot write test photo %s", qPrintable(photo.Name));
+    }
+}
+
+QString ShownPhoto(const Form1 &window, const QList<PhotoFixture> &photos)
+{
+    const QImage shown = window.Image1->pixmap().toImage();
+    if (shown.isNull())
+        return QString();
+    const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    auto distance = [&](const QColor &c) {
+        return qAbs(c.red() - centre.red()) + qAbs(c.green() - centre.green()) + qAbs(c.blue() - centre.blue());
+    };
+    QString nearest;
+    int best = 3 * 255 + 1;
+    for (const PhotoFixture &photo : photos) {
+        if (distance(photo.Colour) < best) {
+            best = distance(photo.Colour);
+            nearest = photo.Name;
+        }
+    }
+    return nearest;
 }
 
 QByteArray Slot(const QByteArray &dataFile, int slot)

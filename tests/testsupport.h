@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -39,6 +41,17 @@ void TypeInto(QLineEdit *box, const QString &text);
 
 // Starts the window in the current directory, messages recorded, not shown.
 std::unique_ptr<Form1> StartWindow();
+
+// Small single-colour JPEGs in the photo folder, whatever their names end with,
+// so that a test can tell by colour which one Image1 shows.
+struct PhotoFixture
+{
+    QString Name;
+    QColor Colour;
+};
+void WritePhotos(const RegisterFolder &folder, const QList<PhotoFixture> &photos);
+// The photo whose colour Image1 shows at its centre; empty when it shows no picture.
+QString ShownPhoto(const Form1 &window, const QList<PhotoFixture> &photos);
 
 // Bytes of the data file: one 52-byte slot, a record's 520, a blank record's.
 QByteArray Slot(const QByteArray &dataFile, int slot);

@@ -1,6 +1,7 @@
 #pragma once
 
 class Form1;
+class QString;
 
 // The photos named in field 10, read from the photo folder and shown in Image1.
 
@@ -8,6 +9,9 @@ class Form1;
 void ShowPhotos(Form1 &window);
 // A change of HScroll2: the photo of that number in PhotoList.
 void ShowSelectedPhoto(Form1 &window);
+// Loads the photo folder's file `name` into Image1; Image1 goes blank when it
+// cannot be read (missing, not a picture, a folder), and the program goes on.
+void LoadPhoto(Form1 &window, const QString &name);
 void Check1Click(Form1 &window);
 void Image1Click(Form1 &window);
 // A click on "...": adds the chosen file's name to field 10 and stores the record.

@@ -1,5 +1,6 @@
 #include "platform/messages.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -16,6 +17,7 @@ void RecordInsteadOfShowing(bool record)
     Recording = record;
     RecordedMessages().clear();
     RecordedExitCode() = -1;
+    RecordedBeeps() = 0;
 }
 
 bool IsRecording()
@@ -35,6 +37,12 @@ int &RecordedExitCode()
     return code;
 }
 
+int &RecordedBeeps()
+{
+    static int beeps = 0;
+    return beeps;
+}
+
 void ShowError(QWidget *parent, const QString &message)
 {
     if (Recording) {
@@ -43,6 +51,15 @@ void ShowError(QWidget *parent, const QString &message)
     }
     std::fprintf(stderr, "Fichora : %s\n", message.toLocal8Bit().constData());
     QMessageBox::critical(parent, QStringLiteral("Fichora"), message);
+}
+
+void Beep()
+{
+    if (Recording) {
+        ++RecordedBeeps();
+        return;
+    }
+    QApplication::beep();
 }
 
 void EndProcess(int exitCode)
