@@ -3,7 +3,7 @@
 # is missing. Usage: scripts/install-dependencies.sh [run|test|bench]
 set -euo pipefail
 what=${1:-run}
-packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation)
+packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation xdg-utils)
 case "$what" in
   test) packages+=(poppler-utils clang-14 libclang-rt-14-dev util-linux) ;;
   bench) packages+=(libsqlite3-dev) ;;

@@ -1,15 +1,48 @@
 #include "config/configmenu.h"
 
+#include "config/readconfiguration.h"
+#include "platform/editor.h"
+#include "platform/messages.h"
+#include "platform/twips.h"
+#include "platform/windowstate.h"
 #include "window/form1.h"
 
-void BackgroundMouseMove(Form1 &, const QPointF &)
+#include <QDir>
+#include <QMenu>
+#include <QPointF>
+
+#include <cmath>
+#include <limits>
+
+void RememberPointer(Form1 &window, double xTwips, double yTwips)
 {
+    window.PointerX = float(xTwips);
+    // Half to even, as every whole number of the program; a window taller than
+    // the 16 bits reach keeps the largest value, which never opens the menu.
+    const double y = std::nearbyint(yTwips);
+    window.PointerY = qint16(qBound<double>(std::numeric_limits<qint16>::min(), y, std::numeric_limits<qint16>::max()));
 }
 
-void BackgroundClick(Form1 &, const QPoint &)
+void BackgroundMouseMove(Form1 &window, const QPointF &position)
 {
+    RememberPointer(window, Platform::PixelsToTwipsX(position.x()), Platform::PixelsToTwipsY(position.y()));
 }
 
-void CfgEdtClick(Form1 &)
+// The place tested is the last one the pointer moved to, not the click's.
+void BackgroundClick(Form1 &window, const QPoint &globalPosition)
 {
+    if (window.PointerX < 150 && window.PointerY < 150)
+        window.Cfg->popup(globalPosition);
+}
+
+// The editor runs on its own; the file is applied as it stands now, and again
+// at the next use of the menu or the next start.
+void CfgEdtClick(Form1 &window)
+{
+    const QString path = window.ProgramFolder + window.BaseName + QStringLiteral(".CFG");
+    if (!Platform::StartTextEditor(QDir::toNativeSeparators(path)))
+        Platform::ShowError(&window, QStringLiteral("Impossible de lancer l'éditeur de texte pour le fichier %1.")
+                                         .arg(QDir::toNativeSeparators(path)));
+    ReadConfiguration(window, ConfigurationLoad::Reload);
+    Platform::BringToFront(&window);
 }

@@ -8,6 +8,8 @@ class QPointF;
 
 // Pointer movement over the background, in pixels of the client area.
 void BackgroundMouseMove(Form1 &window, const QPointF &position);
+// The same movement in twips: PointerX keeps its fraction, PointerY is made whole.
+void RememberPointer(Form1 &window, double xTwips, double yTwips);
 // A click on the background; globalPosition is where the menu opens.
 void BackgroundClick(Form1 &window, const QPoint &globalPosition);
 // CfgEdt: the configuration file in a text editor, then applied again.

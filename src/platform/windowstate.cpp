@@ -22,4 +22,11 @@ void RestoreDesignedSize(QWidget *window, int width, int height)
     }
 }
 
+void BringToFront(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace Platform

@@ -9,5 +9,7 @@ namespace Platform {
 void ShowMaximized(QWidget *window);
 // The designed size, centred on the screen.
 void RestoreDesignedSize(QWidget *window, int width, int height);
+// Shows the window, in the state it had, in front and active.
+void BringToFront(QWidget *window);
 
 } // namespace Platform
