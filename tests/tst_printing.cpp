@@ -297,6 +297,8 @@ private slots:
         Register reg;
         PutCard(reg, 1, "Pince");
         PutCard(reg, 300, "Scie");
+        // Leftover filler bytes, so that storing record 300 back changes the file.
+        reg.Data[300 * RecordLength + 40] = 'x';
         reg.WriteTo(folder);
         auto window = StartWindow();
         TypeInto(window->Text[1], QStringLiteral("Tenaille"));
