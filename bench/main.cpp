@@ -200,6 +200,7 @@ int main(int argc, char *argv[])
     window->Text[10]->setText(QStringLiteral("grande.jpg"));
     StoreRecord(*window);
     window->CurrentSlot = 1;
+    ShowRecord(*window);
     int position = 0;
     rows.append({"one move of HScroll1 to a record with a 4000 x 3000 photo", "full-size decode of that JPEG with QImage",
                  MedianMicroseconds(quick ? 5 : 30, [&] { window->HScroll1->setValue(position = 1 - position); }),

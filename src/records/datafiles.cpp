@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -149,14 +150,24 @@ void WriteMark(DataFiles &files, int record, int mark)
     WriteBytes(files, false, MarkOffset(record), bytes, MarkSlotLength);
 }
 
+// Record `index` of bytes read from the data file, of which `got` arrived.
+RecordData DecodeRecordAt(const char *bytes, long long got, int index)
+{
+    RecordData data;
+    const long long start = (long long)index * RecordLength;
+    for (int f = 0; f < FieldsPerRecord; ++f) {
+        const long long at = start + (long long)f * SlotLength;
+        data.Fields[f] = DecodeSlot(bytes + std::min(at, got), got - at);
+    }
+    return data;
+}
+
 // One positioned read for the ten slots: the same bytes as ten slot reads.
 RecordData ReadRecord(const DataFiles &files, int record)
 {
     char bytes[RecordLength];
     const long long got = ReadBytes(files.DataFd, files.DataPath, SlotOffset(record * FieldsPerRecord + 1), bytes, RecordLength);
-    RecordData data;
-    for (int f = 0; f < FieldsPerRecord; ++f)
-        data.Fields[f] = DecodeSlot(bytes + f * SlotLength, got - (long long)f * SlotLength);
+    RecordData data = DecodeRecordAt(bytes, got, 0);
     data.Mark = ReadMark(files, record);
     return data;
 }
@@ -168,6 +179,32 @@ void WriteRecord(DataFiles &files, int record, const RecordData &data)
     EncodeRecord(data, bytes);
     WriteBytes(files, true, SlotOffset(record * FieldsPerRecord + 1), bytes, RecordLength);
     WriteMark(files, record, data.Mark);
+}
+
+std::vector<RecordData> ReadRecords(const DataFiles &files, int first, int count)
+{
+    const QByteArray bytes = ReadRecordBytes(files, first, count);
+    std::vector<char> marks(size_t(count) * MarkSlotLength);
+    const long long gotMarks = ReadBytes(files.MarkFd, files.MarkPath, MarkOffset(first), marks.data(), (long long)marks.size());
+    std::vector<RecordData> records(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        records[size_t(i)] = DecodeRecordAt(bytes.constData(), bytes.size(), i);
+        const long long at = (long long)i * MarkSlotLength;
+        records[size_t(i)].Mark = DecodeMark(marks.data() + std::min(at, gotMarks), gotMarks - at);
+    }
+    return records;
+}
+
+void WriteRecords(DataFiles &files, int first, const std::vector<RecordData> &records)
+{
+    std::vector<char> bytes(records.size() * RecordLength);
+    std::vector<char> marks(records.size() * MarkSlotLength);
+    for (size_t i = 0; i < records.size(); ++i) {
+        EncodeRecord(records[i], bytes.data() + i * RecordLength);
+        EncodeMark(records[i].Mark, marks.data() + i * MarkSlotLength);
+    }
+    WriteBytes(files, true, SlotOffset(first * FieldsPerRecord + 1), bytes.data(), (long long)bytes.size());
+    WriteBytes(files, false, MarkOffset(first), marks.data(), (long long)marks.size());
 }
 
 RecordData BlankRecordData()

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // The data file (ten 52-byte slots a record) and the print-mark file (one
 // 2-byte slot a record), open from startup to the end of the program. Every
 // read and write goes straight to the files: nothing is cached.
@@ -43,6 +45,10 @@ void WriteMark(DataFiles &files, int record, int mark);
 RecordData ReadRecord(const DataFiles &files, int record);
 void WriteRecord(DataFiles &files, int record, const RecordData &data);
 void BlankRecord(DataFiles &files, int record);
+// Consecutive records in one read, or one write, of each file: the same bytes
+// as reading or writing them one by one.
+std::vector<RecordData> ReadRecords(const DataFiles &files, int first, int count);
+void WriteRecords(DataFiles &files, int first, const std::vector<RecordData> &records);
 RecordData BlankRecordData();
 
 void ResetPrintMarks(DataFiles &files);

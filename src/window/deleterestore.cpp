@@ -7,6 +7,7 @@
 #include "window/recordview.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -28,6 +29,22 @@ void ClearIntoSpare(Form1 &window)
     ComputeTotal(window);
 }
 
+// Records `from` to 399 move up one place, in one read and one write of each
+// file. The bytes are those that showing each record in the window and storing
+// it one place higher would write: each text cut to its box, each mark 0 or 1.
+void MoveRecordsUp(Form1 &window, int from)
+{
+    if (from > RecordCount - 1)
+        return;
+    std::vector<RecordData> records = ReadRecords(window.Files, from, RecordCount - from);
+    for (RecordData &record : records) {
+        for (int f = 1; f <= FieldsPerRecord; ++f)
+            record.Fields[f - 1].truncate(window.Text[f]->maxLength());
+        record.Mark = record.Mark != 0 ? 1 : 0;
+    }
+    WriteRecords(window.Files, from - 1, records);
+}
+
 // Every record after the shown one moves up a place through the record view,
 // texts and print mark together; the last place is left blank. The spare
 // record is blanked, and unsaved edits of the shown record are dropped.
@@ -37,12 +54,7 @@ void DeleteAndShift(Form1 &window)
     const int deleted = ShownRecordNumber(window);
     window.CurrentSlot = SlotOfRecord(SpareRecord);
     ClearRecord(window);
-    for (int i = deleted + 1; i <= RecordCount - 1; ++i) {
-        window.CurrentSlot = SlotOfRecord(i);
-        ShowRecord(window);
-        window.CurrentSlot = SlotOfRecord(i - 1);
-        StoreRecord(window);
-    }
+    MoveRecordsUp(window, deleted + 1);
     // Without this the last record would stand twice, and deleting it would
     // change nothing.
     window.CurrentSlot = SlotOfRecord(RecordCount - 1);
