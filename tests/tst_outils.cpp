@@ -1,5 +1,3 @@
-#include "platform/fileaccess.h"
-#include "records/cp1252.h"
 #include "records/datafiles.h"
 #include "testsupport.h"
 
