@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever of Fichora's build and test needs
-# is missing. Usage: scripts/install-dependencies.sh [run|test|bench]
+# is missing. Usage: scripts/install-dependencies.sh [run|test|bench|package]
 set -euo pipefail
 what=${1:-run}
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation xdg-utils)
 case "$what" in
   test) packages+=(poppler-utils clang-14 libclang-rt-14-dev util-linux) ;;
   bench) packages+=(libsqlite3-dev) ;;
+  package) packages+=(dpkg-dev file) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -12,11 +12,21 @@ bool IsCaptionLine(int line)
     return line != LineShiftCaption && line != LineCfgEdt;
 }
 
+// A refused line does not end the reading, so that a report can name them all;
+// the window takes the first.
+void Refuse(ConfigResult &result, int line, const QString &problem)
+{
+    if (result.Problems.isEmpty()) {
+        result.ErrorLine = line;
+        result.Problem = problem;
+    }
+    result.Problems.append({line, problem});
+}
+
 ConfigResult Refuse(int line, const QString &problem)
 {
     ConfigResult result;
-    result.ErrorLine = line;
-    result.Problem = problem;
+    Refuse(result, line, problem);
     return result;
 }
 
@@ -77,19 +87,25 @@ ConfigResult ParseConfiguration(const QByteArray &bytes)
     for (int line = 1; line <= ConfigLineCount; ++line) {
         QByteArray text;
         bool hadSemicolon = false;
-        if (!ReadConfigLine(bytes, position, &text, &hadSemicolon))
-            return Refuse(line, LinesMissing(line - 1));
-        if (!hadSemicolon)
-            return Refuse(line, QStringLiteral("il manque le « ; » qui termine la valeur."));
+        if (!ReadConfigLine(bytes, position, &text, &hadSemicolon)) {
+            Refuse(result, line, LinesMissing(line - 1));
+            break;
+        }
+        if (!hadSemicolon) {
+            Refuse(result, line, QStringLiteral("il manque le « ; » qui termine la valeur."));
+            continue;
+        }
         if (IsCaptionLine(line)) {
             const qsizetype comma = text.indexOf(',');
-            if (comma < 0)
-                return Refuse(line, QStringLiteral("il manque la virgule « , » avant le « ; »."));
+            if (comma < 0) {
+                Refuse(result, line, QStringLiteral("il manque la virgule « , » avant le « ; »."));
+                continue;
+            }
             text.truncate(comma);
         }
         result.Config.Values[line - 1] = DecodeCp1252(text);
     }
-    result.Ok = true;
+    result.Ok = result.Problems.isEmpty();
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // VORNIKEL.CFG: 24 lines of Windows-1252 text, "value ; comment". Reading is
@@ -33,12 +34,19 @@ struct Configuration
     QString Value(int line) const { return Values[line - 1]; }
 };
 
+struct ConfigProblem
+{
+    int Line = 0;        // the line at fault, 0 when the file itself is
+    QString Problem;     // French, says what is missing
+};
+
 struct ConfigResult
 {
     bool Ok = false;
     Configuration Config;
-    int ErrorLine = 0;   // the line at fault, 0 when the file itself is
-    QString Problem;     // French, says what is missing
+    int ErrorLine = 0;   // the first line at fault, 0 when the file itself is
+    QString Problem;
+    QList<ConfigProblem> Problems;  // every line at fault, in order, for a report
 };
 
 // The next line of `bytes` from `position`: its line text (the text before its

@@ -18,18 +18,28 @@ bool Fail(QString *reason, int error)
     return false;
 }
 
-} // namespace
-
-int OpenReadWrite(const QString &path, QString *reason)
+int Open(const QString &path, int flags, QString *reason)
 {
     const QByteArray name = path.toLocal8Bit();
     int fd;
     do
-        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        fd = ::open(name.constData(), flags | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         Fail(reason, errno);
     return fd;
+}
+
+} // namespace
+
+int OpenReadWrite(const QString &path, QString *reason)
+{
+    return Open(path, O_RDWR | O_CREAT, reason);
+}
+
+int OpenReadOnly(const QString &path, QString *reason)
+{
+    return Open(path, O_RDONLY, reason);
 }
 
 void CloseFile(int &fd)

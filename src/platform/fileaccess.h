@@ -9,6 +9,8 @@ namespace Platform {
 
 // Opens a file for reading and writing, creating it empty when it is missing.
 int OpenReadWrite(const QString &path, QString *reason);
+// Opens an existing file for reading only; never creates one.
+int OpenReadOnly(const QString &path, QString *reason);
 void CloseFile(int &fd);
 bool FileSize(int fd, long long *size, QString *reason);
 

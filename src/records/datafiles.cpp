@@ -5,6 +5,7 @@
 #include "records/slotcodec.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +19,8 @@ namespace {
 }
 
 const QString CannotOpen = QStringLiteral("Impossible d'ouvrir ou de créer le fichier %1 :\n%2.");
+const QString NotFound = QStringLiteral("Le fichier %1 est introuvable.");
+const QString CannotOpenForReading = QStringLiteral("Impossible d'ouvrir le fichier %1 :\n%2.");
 const QString CannotRead = QStringLiteral("Impossible de lire le fichier %1 :\n%2.");
 const QString CannotWrite = QStringLiteral("Impossible d'écrire dans le fichier %1 :\n%2.");
 const QString CannotSync = QStringLiteral("Impossible d'enregistrer sur le disque le fichier %1 :\n%2.");
@@ -94,6 +97,23 @@ void OpenDataFiles(DataFiles &files, const QString &folder, const QString &baseN
         Throw(CannotOpen, files.DataPath, reason);
     if (!Platform::FileSize(files.DataFd, &files.DataSizeAtOpen, &reason))
         Throw(CannotOpen, files.DataPath, reason);
+}
+
+void OpenDataFilesForReading(DataFiles &files, const QString &folder, const QString &baseName)
+{
+    files.MarkPath = folder + baseName + QStringLiteral(".IMP");
+    files.DataPath = folder + baseName + QStringLiteral(".DON");
+    for (const QString *path : {&files.MarkPath, &files.DataPath}) {
+        if (!QFileInfo::exists(*path))
+            throw FileError(NotFound.arg(QDir::toNativeSeparators(*path)));
+    }
+    QString reason;
+    files.MarkFd = Platform::OpenReadOnly(files.MarkPath, &reason);
+    if (files.MarkFd < 0 || !Platform::FileSize(files.MarkFd, &files.MarkSizeAtOpen, &reason))
+        Throw(CannotOpenForReading, files.MarkPath, reason);
+    files.DataFd = Platform::OpenReadOnly(files.DataPath, &reason);
+    if (files.DataFd < 0 || !Platform::FileSize(files.DataFd, &files.DataSizeAtOpen, &reason))
+        Throw(CannotOpenForReading, files.DataPath, reason);
 }
 
 bool LockDataFiles(DataFiles &files)

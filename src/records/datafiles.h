@@ -31,6 +31,9 @@ struct DataFiles
 // Opens (creating when missing) the print-mark file, then the data file, in
 // `folder`, which ends with a separator. Throws FileError.
 void OpenDataFiles(DataFiles &files, const QString &folder, const QString &baseName);
+// Opens the same two files for reading only, for tools that look at a register
+// without changing it: a missing file is an error, never created. Throws FileError.
+void OpenDataFilesForReading(DataFiles &files, const QString &folder, const QString &baseName);
 // Another copy of the program already holds this register.
 bool LockDataFiles(DataFiles &files);
 void CloseDataFiles(DataFiles &files);

@@ -1,0 +1,48 @@
+#include "outils/console.h"
+
+#include <cstdio>
+
+namespace {
+
+void Print(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+void PrintOut(const QString &text)
+{
+    Print(stdout, text);
+}
+
+void PrintError(const QString &text)
+{
+    Print(stderr, text);
+}
+
+bool SortArguments(const QStringList &words, const QStringList &known, int maxPositional,
+                   Arguments *arguments, QString *error)
+{
+    bool optionsEnded = false;
+    for (const QString &word : words) {
+        if (!optionsEnded && word == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && word.startsWith(QLatin1Char('-')) && word != QLatin1String("-")) {
+            if (!known.contains(word)) {
+                *error = QStringLiteral("Option inconnue : %1").arg(word);
+                return false;
+            }
+            arguments->Options.append(word);
+        } else {
+            arguments->Positional.append(word);
+        }
+    }
+    if (arguments->Positional.size() > maxPositional) {
+        *error = QStringLiteral("Argument en trop : %1").arg(arguments->Positional.at(maxPositional));
+        return false;
+    }
+    return true;
+}

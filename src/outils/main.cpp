@@ -1,0 +1,85 @@
+// fichora-outils: the command-line companion of the Fichora window, run from
+// a register folder. It shares the record and configuration code of the window.
+
+#include "outils/console.h"
+#include "outils/exporter.h"
+#include "outils/sauvegarder.h"
+#include "outils/verifier.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const char GeneralHelp[] =
+    "Usage : fichora-outils COMMANDE [OPTIONS]\n"
+    "\n"
+    "Outils pour un registre Fichora, à lancer depuis le dossier du registre\n"
+    "(celui qui contient VORNIKEL.DON, VORNIKEL.IMP et VORNIKEL.CFG).\n"
+    "\n"
+    "Commandes :\n\n";
+
+const char GeneralHelpEnd[] =
+    "\n"
+    "fichora-outils --help            affiche cette aide\n"
+    "fichora-outils COMMANDE --help   affiche l'aide d'une commande\n"
+    "fichora-outils --version         affiche la version\n"
+    "\n"
+    "Codes de sortie : 0 réussite, 1 erreur ou problème trouvé, 2 commande mal écrite.";
+
+bool AsksForHelp(const QString &word)
+{
+    return word == QLatin1String("--help") || word == QLatin1String("-h") || word == QLatin1String("aide");
+}
+
+void PrintGeneralHelp()
+{
+    const QString between = QStringLiteral("\n\n");
+    PrintOut(QString::fromUtf8(GeneralHelp) + QString::fromUtf8(ExporterHelp) + between
+             + QString::fromUtf8(VerifierHelp) + between + QString::fromUtf8(SauvegarderHelp)
+             + QLatin1Char('\n') + QString::fromUtf8(GeneralHelpEnd));
+}
+
+bool HelpAmong(const QStringList &words)
+{
+    return words.contains(QStringLiteral("--help")) || words.contains(QStringLiteral("-h"));
+}
+
+// A subcommand's own help, or the subcommand itself.
+int Run(const QStringList &words, const char *help, int (*command)(const QStringList &))
+{
+    if (HelpAmong(words)) {
+        PrintOut(QString::fromUtf8(help));
+        return ExitOk;
+    }
+    return command(words);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStringList words = QCoreApplication::arguments().mid(1);
+    if (words.isEmpty()) {
+        PrintError(QStringLiteral("Il manque la commande : exporter, verifier ou sauvegarder.\n"
+                                  "« fichora-outils --help » les décrit."));
+        return ExitUsage;
+    }
+    const QString name = words.takeFirst();
+    if (AsksForHelp(name)) {
+        PrintGeneralHelp();
+        return ExitOk;
+    }
+    if (name == QLatin1String("--version")) {
+        PrintOut(QStringLiteral("fichora-outils " FICHORA_VERSION));
+        return ExitOk;
+    }
+    if (name == QLatin1String("exporter"))
+        return Run(words, ExporterHelp, Exporter);
+    if (name == QLatin1String("verifier"))
+        return Run(words, VerifierHelp, Verifier);
+    if (name == QLatin1String("sauvegarder"))
+        return Run(words, SauvegarderHelp, Sauvegarder);
+    PrintError(QStringLiteral("Commande inconnue : %1\n« fichora-outils --help » donne la liste des commandes.").arg(name));
+    return ExitUsage;
+}

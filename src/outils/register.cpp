@@ -1,0 +1,24 @@
+#include "outils/register.h"
+
+#include <QDir>
+
+RegisterPaths CurrentRegister()
+{
+    RegisterPaths paths;
+    paths.Folder = QDir::currentPath();
+    if (!paths.Folder.endsWith(QLatin1Char('/')))
+        paths.Folder += QLatin1Char('/');
+    paths.BaseName = QStringLiteral("VORNIKEL");
+    paths.DataPath = paths.Folder + paths.BaseName + QStringLiteral(".DON");
+    paths.MarkPath = paths.Folder + paths.BaseName + QStringLiteral(".IMP");
+    paths.ConfigPath = paths.Folder + paths.BaseName + QStringLiteral(".CFG");
+    paths.PhotoFolder = paths.Folder + QStringLiteral("PHOTOS/");
+    return paths;
+}
+
+QString Shown(const RegisterPaths &paths, const QString &path)
+{
+    if (path.startsWith(paths.Folder))
+        return QDir::toNativeSeparators(path.mid(paths.Folder.size()));
+    return QDir::toNativeSeparators(path);
+}

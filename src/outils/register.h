@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The files of the register in the current directory, found as the window
+// program finds them.
+struct RegisterPaths
+{
+    QString Folder;       // ends with "/"
+    QString BaseName;     // "VORNIKEL"
+    QString DataPath;
+    QString MarkPath;
+    QString ConfigPath;
+    QString PhotoFolder;  // ends with "/"
+};
+
+RegisterPaths CurrentRegister();
+
+// A file name for messages: relative to the register folder when inside it.
+QString Shown(const RegisterPaths &paths, const QString &path);

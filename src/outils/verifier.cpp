@@ -1,0 +1,185 @@
+#include "outils/verifier.h"
+
+#include "config/configfile.h"
+#include "outils/console.h"
+#include "outils/register.h"
+#include "outils/report.h"
+#include "records/constants.h"
+#include "records/datafiles.h"
+#include "records/slotcodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+const char VerifierHelp[] =
+    "fichora-outils verifier\n"
+    "    Contrôle VORNIKEL.DON, VORNIKEL.IMP, VORNIKEL.CFG et le dossier PHOTOS :\n"
+    "    taille des fichiers, longueurs et marques hors des valeurs permises,\n"
+    "    lignes de configuration que Fichora refuserait, photos nommées dans\n"
+    "    une fiche mais absentes de PHOTOS, et photos qu'aucune fiche ne nomme.\n"
+    "    Code de sortie 1 si un problème est trouvé, 0 sinon.\n"
+    "    Le registre n'est que lu.";
+
+namespace {
+
+constexpr long long FullMarkFileSize = (RecordCount + 1LL) * MarkSlotLength;  // 802 bytes
+constexpr long long MarkFileSizeWithoutSpare = RecordCount * (long long)MarkSlotLength;
+
+// The file's bytes, no more than `limit` of them (bytes past it are never read
+// by the window); false when the file is missing or unreadable, with a problem added.
+bool ReadFile(const RegisterPaths &paths, const QString &path, long long limit, QByteArray *bytes,
+              long long *size, Report &report)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        AddProblem(report, QStringLiteral("%1 est introuvable (Fichora en créerait un vide au démarrage).").arg(Shown(paths, path)));
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        AddProblem(report, QStringLiteral("%1 ne peut pas être ouvert : %2.").arg(Shown(paths, path), file.errorString()));
+        return false;
+    }
+    *size = file.size();
+    *bytes = file.read(limit);
+    if (bytes->size() != std::min(*size, limit)) {
+        AddProblem(report, QStringLiteral("%1 ne peut pas être lu : %2.").arg(Shown(paths, path), file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+void CheckDataFileSize(const RegisterPaths &paths, long long size, Report &report)
+{
+    if (size == FullDataFileSize)
+        return;
+    if (size == 0) {
+        AddProblem(report, QStringLiteral("%1 est vide (Fichora le remplira de fiches vides au prochain démarrage).").arg(Shown(paths, paths.DataPath)));
+        return;
+    }
+    QString problem = QStringLiteral("%1 compte %2 octets au lieu de %3")
+                          .arg(Shown(paths, paths.DataPath)).arg(size).arg(FullDataFileSize);
+    if (size > FullDataFileSize)
+        problem += QStringLiteral(" : les %1 octets en trop ne sont jamais lus.").arg(size - FullDataFileSize);
+    else if (size % SlotLength != 0)
+        problem += QStringLiteral(" : sa dernière case est coupée, et les fiches au-delà de la fin se lisent vides.");
+    else
+        problem += QStringLiteral(" : les fiches au-delà de la fin se lisent vides.");
+    AddProblem(report, problem);
+}
+
+void CheckLengthWords(const QByteArray &data, Report &report)
+{
+    QStringList problems;
+    for (int slot = 1; SlotOffset(slot) + 2 <= data.size(); ++slot) {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData() + SlotOffset(slot));
+        const int length = bytes[0] | (bytes[1] << 8);
+        if (length <= FieldLength)
+            continue;
+        const int record = (slot - 1) / FieldsPerRecord;
+        const int field = (slot - 1) % FieldsPerRecord + 1;
+        problems.append(QStringLiteral("%1, champ %2 : longueur %3 (50 au plus) ; Fichora n'en lit que 50 caractères.")
+                            .arg(RecordName(record)).arg(field).arg(length));
+    }
+    AddProblems(report, problems);
+}
+
+// The photo list text of records 0 to 400, as the window reads it.
+QStringList PhotoLists(const QByteArray &data)
+{
+    QStringList lists;
+    for (int r = 0; r <= RecordCount; ++r) {
+        const long long offset = SlotOffset(r * FieldsPerRecord + PhotoField);
+        lists.append(offset < data.size() ? DecodeSlot(data.constData() + offset, data.size() - offset) : QString());
+    }
+    return lists;
+}
+
+void CheckMarkFileSize(const RegisterPaths &paths, long long size, Report &report)
+{
+    const QString name = Shown(paths, paths.MarkPath);
+    if (size == FullMarkFileSize)
+        return;
+    if (size == 0) {
+        AddProblem(report, QStringLiteral("%1 est vide (Fichora remettra toutes les marques à 0 au prochain démarrage).").arg(name));
+        return;
+    }
+    if (size == MarkFileSizeWithoutSpare) {
+        AddRemark(report, QStringLiteral("%1 compte 800 octets et non 802 : c'est normal quand il a été créé "
+                                         "alors que %2 existait déjà ; la marque de la fiche de réserve se lit alors 0.")
+                              .arg(name, Shown(paths, paths.DataPath)));
+        return;
+    }
+    QString problem = QStringLiteral("%1 compte %2 octets au lieu de 802").arg(name).arg(size);
+    if (size > FullMarkFileSize)
+        problem += QStringLiteral(" : les octets en trop ne sont jamais lus.");
+    else
+        problem += QStringLiteral(" : les marques au-delà de la fin se lisent 0.");
+    AddProblem(report, problem);
+}
+
+void CheckMarks(const QByteArray &marks, Report &report)
+{
+    QStringList problems;
+    for (int r = 0; r <= RecordCount && r * MarkSlotLength < marks.size(); ++r) {
+        const int mark = DecodeMark(marks.constData() + r * MarkSlotLength, marks.size() - r * MarkSlotLength);
+        if (mark != 0 && mark != 1)
+            problems.append(QStringLiteral("%1 : marque d'impression %2 (0 ou 1 attendu).").arg(RecordName(r)).arg(mark));
+    }
+    AddProblems(report, problems);
+}
+
+void CheckConfiguration(const RegisterPaths &paths, Report &report)
+{
+    const ConfigResult result = LoadConfigurationFile(paths.ConfigPath);
+    const QString name = Shown(paths, paths.ConfigPath);
+    QStringList problems;
+    for (const ConfigProblem &problem : result.Problems) {
+        if (problem.Line == 0)
+            problems.append(QStringLiteral("%1 : %2").arg(name, problem.Problem));
+        else
+            problems.append(QStringLiteral("%1, ligne %2 : %3").arg(name).arg(problem.Line).arg(problem.Problem));
+    }
+    AddProblems(report, problems);
+}
+
+} // namespace
+
+int Verifier(const QStringList &words)
+{
+    Arguments arguments;
+    QString error;
+    if (!SortArguments(words, {}, 0, &arguments, &error)) {
+        PrintError(error);
+        return ExitUsage;
+    }
+    const RegisterPaths paths = CurrentRegister();
+    Report report;
+    QByteArray data;
+    long long dataSize = 0;
+    const bool haveData = ReadFile(paths, paths.DataPath, FullDataFileSize, &data, &dataSize, report);
+    if (haveData) {
+        CheckDataFileSize(paths, dataSize, report);
+        CheckLengthWords(data, report);
+    }
+    QByteArray marks;
+    long long markSize = 0;
+    if (ReadFile(paths, paths.MarkPath, FullMarkFileSize, &marks, &markSize, report)) {
+        CheckMarkFileSize(paths, markSize, report);
+        CheckMarks(marks, report);
+    }
+    CheckConfiguration(paths, report);
+    if (haveData)
+        CheckPhotos(paths, PhotoLists(data), report);
+    else
+        AddRemark(report, QStringLiteral("sans fichier de données, les photos ne sont pas contrôlées."));
+
+    for (const QString &line : report.Lines)
+        PrintOut(line);
+    if (report.ProblemCount == 0) {
+        PrintOut(QStringLiteral("Aucun problème trouvé."));
+        return ExitOk;
+    }
+    PrintOut(report.ProblemCount == 1 ? QStringLiteral("1 problème trouvé.")
+                                      : QStringLiteral("%1 problèmes trouvés.").arg(report.ProblemCount));
+    return ExitProblem;
+}
