@@ -3,6 +3,8 @@
 include(GNUInstallDirs)
 
 install(TARGETS fichora fichora-outils RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/fichora-bureau.in ${CMAKE_CURRENT_BINARY_DIR}/fichora-bureau @ONLY)
+install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/fichora-bureau DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/fichora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/fichora.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
@@ -11,13 +13,13 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/resources/fichora-256.png)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME fichora.png)
 endif()
 # The example registers (the folders of examples/ that hold a configuration),
-# for the user to copy: without the data files and backups that running them
-# leaves behind.
+# for the user to copy, with their first records: without the backups that
+# running them may leave behind.
 file(GLOB FICHORA_EXAMPLE_CONFIGS ${PROJECT_SOURCE_DIR}/examples/*/VORNIKEL.CFG)
 foreach(config ${FICHORA_EXAMPLE_CONFIGS})
   get_filename_component(example ${config} DIRECTORY)
   install(DIRECTORY ${example} DESTINATION ${CMAKE_INSTALL_DATADIR}/fichora/exemples
-          PATTERN VORNIKEL.DON EXCLUDE PATTERN VORNIKEL.IMP EXCLUDE PATTERN SAUVEGARDES EXCLUDE)
+          PATTERN SAUVEGARDES EXCLUDE)
 endforeach()
 
 set(FICHORA_MAINTAINER "Mainteneurs de Fichora <fichora@example.org>" CACHE STRING
