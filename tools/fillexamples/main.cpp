@@ -32,16 +32,18 @@ const Card Inventory[] = {
       "escabeau.jpg"}},
 };
 
+// Vin, millésime, bouteilles, appellation, couleur et cépages, emplacement,
+// notes, quantité, valeur du lot, photos.
 const Card Cellar[] = {
-    {{"Château des Fiches", "BX-2018-01", "2018", "Bordeaux rouge", "Casier A, rang 1", "À boire dès 2026",
-      "Caisse bois de 6", "1", "147.00", "bordeaux.jpg,bordeaux2.jpg"}},
-    {{"Domaine du Registre", "BG-2020-03", "2020", "Bourgogne rouge", "Casier A, rang 2", "À garder",
-      "Pinot noir, 3 bouteilles", "1", "84.00", "bourgogne.jpg"}},
-    {{"Champagne brut", "CH-NV-02", "sans année", "Champagne", "Casier B, rang 1", "Prêt",
+    {{"Château des Fiches", "2015", "6", "Bordeaux supérieur", "Rouge, merlot et cabernet", "Casier A, rangée 1",
+      "Caisse bois de 6, à boire avant 2030", "1", "147.00", "bordeaux.jpg,bordeaux2.jpg,casier.jpg"}},
+    {{"Domaine du Registre", "2018", "3", "Bourgogne", "Rouge, pinot noir", "Casier A, rangée 2",
+      "Fruits rouges, à garder", "1", "84.00", "bourgogne.jpg"}},
+    {{"Champagne brut", "sans année", "2", "Champagne", "Blanc, chardonnay et pinot", "Casier B, rangée 1",
       "Pour les fêtes", "2", "32.50", "champagne.jpg"}},
-    {{"Riesling grand cru", "AL-2021-07", "2021", "Alsace blanc", "Casier B, rang 3", "Prêt", "", "1",
-      "96.00", "alsace.jpg"}},
-    {{"Rosé de Provence", "PR-2024-11", "2024", "Provence rosé", "Casier C, rang 1", "Prêt",
+    {{"Riesling grand cru", "2020", "4", "Alsace grand cru", "Blanc, riesling", "Casier B, rangée 3",
+      "Sec et minéral", "1", "96.00", "alsace.jpg"}},
+    {{"Côtes-de-provence", "2022", "6", "Côtes de Provence", "Rosé, grenache et cinsault", "Casier C, rangée 1",
       "À boire dans l'année", "1", "57.00", "rose.jpg"}},
 };
 
