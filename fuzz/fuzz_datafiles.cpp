@@ -135,6 +135,11 @@ void CheckStore(DataFiles &files, const Bytes &data, const Bytes &marks, int rec
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
 {
+    constexpr size_t LargestInput = 1 << 20;
+    if (size > LargestInput)
+        return -1;
+    static char markBuffer[LargestInput];
+    static char dataBuffer[(RecordCount + 2) * RecordLength + LargestInput];
     static const int dataFd = MemoryFile("VORNIKEL.DON");
     static const int markFd = MemoryFile("VORNIKEL.IMP");
 
@@ -144,11 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     const uint8_t *body = input + (size - rest);
     const size_t markLength = std::min<size_t>(rest, size_t(header[2] | header[3] << 8));
     const int firstRecord = header[0] * (RecordCount + 1) / 255;  // 0 to 401
-    constexpr size_t LargestInput = 1 << 20;
-    if (size > LargestInput)
-        return -1;
-    static char markBuffer[LargestInput];
-    static char dataBuffer[(RecordCount + 2) * RecordLength + LargestInput];
     const Bytes marks = PlaceBytes(markBuffer, 0, body, markLength);
     const Bytes data = PlaceBytes(dataBuffer, (long long)firstRecord * RecordLength, body + markLength, rest - markLength);
 
