@@ -7,8 +7,48 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-dependencies.sh" test
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+configure=(-G Ninja)
+command -v ccache >/dev/null && configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 echo "== Tests"
-cmake -S "$root" -B "$root/build" -G Ninja -DFICHORA_TESTS=ON >/dev/null
-cmake --build "$root/build"
+cmake -S "$root" -B "$root/build" "${configure[@]}" -DFICHORA_TESTS=ON >/dev/null
+cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$root/build-sanitize" "${configure[@]}" -DFICHORA_SANITIZE=ON >/dev/null
+cmake --build "$root/build-sanitize" -j "$jobs"
+(
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+)
+
+echo "== Fuzzing"
+fuzz_seconds=${FICHORA_FUZZ_SECONDS:-30}
+cmake -S "$root" -B "$root/build-fuzz" "${configure[@]}" -DFICHORA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake --build "$root/build-fuzz" -j "$jobs"
+(
+  # No allocation stacks while fuzzing: Qt has no frame pointers, and walking
+  # through it floods the stack store. Set malloc_context_size=30 to reproduce.
+  export ASAN_OPTIONS=malloc_context_size=0:detect_leaks=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  work="$root/build-fuzz/run"
+  rm -rf "$work"
+  for target in datafiles config total cp1252; do
+    max_len=4096
+    [ "$target" = config ] && max_len=40000  # past the reader's 16 KiB chunks
+    mkdir -p "$work/$target"
+    # New inputs go to the scratch folder; the committed seeds stay as they are.
+    if ! "$root/build-fuzz/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -max_len=$max_len \
+        -timeout=10 -print_final_stats=1 -artifact_prefix="$work/$target-" \
+        "$work/$target" "$root/fuzz/corpus/$target" >"$work/$target.log" 2>&1; then
+      tail -n 60 "$work/$target.log"
+      echo "fuzz_$target: finding, input kept in $work/$target-*" >&2
+      exit 1
+    fi
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$target.log")
+    echo "fuzz_$target: $runs executions in $fuzz_seconds s, no finding"
+  done
+)

@@ -127,5 +127,6 @@ QString ConfigErrorMessage(const QString &path, const ConfigResult &result)
     const QString file = QDir::toNativeSeparators(path);
     if (result.ErrorLine == 0)
         return QStringLiteral("Fichier de configuration %1 :\n%2").arg(file, result.Problem);
-    return QStringLiteral("Fichier de configuration %1, ligne %2 :\n%3").arg(file).arg(result.ErrorLine).arg(result.Problem);
+    // One arg() call: a "%1" in the path must not take the line number.
+    return QStringLiteral("Fichier de configuration %1, ligne %2 :\n%3").arg(file, QString::number(result.ErrorLine), result.Problem);
 }

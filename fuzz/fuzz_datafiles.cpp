@@ -1,0 +1,197 @@
+// A whole data file and print-mark file made of the fuzzer's bytes: every slot
+// and mark decoded straight from memory, the same files read through the
+// open-file operations, and one record stored back.
+//
+// Input: four header bytes (how many zero records come before the data, scaled
+// from 0-255 to 0-401; which record to store back, counted from there; the
+// print-mark file's length, 16-bit little-endian), the print-mark file, then
+// the rest of the data file.
+
+#include "fuzzsupport.h"
+
+#include "records/cp1252.h"
+#include "records/datafiles.h"
+#include "records/slotcodec.h"
+#include "records/total.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int DataSlots = (RecordCount + 1) * FieldsPerRecord;  // 4010
+
+// A file's bytes, placed at the very end of a static buffer so that
+// AddressSanitizer sees any read past the end of the file.
+struct Bytes
+{
+    const char *Data = nullptr;
+    long long Size = 0;
+};
+
+template <size_t Capacity>
+Bytes PlaceBytes(char (&buffer)[Capacity], long long zeros, const uint8_t *tail, size_t tailLength)
+{
+    Bytes bytes;
+    bytes.Size = zeros + (long long)tailLength;
+    FUZZ_CHECK(bytes.Size <= (long long)Capacity);
+    char *start = buffer + (Capacity - size_t(bytes.Size));
+    std::memset(start, 0, size_t(zeros));
+    if (tailLength)
+        std::memcpy(start + zeros, tail, tailLength);
+    bytes.Data = start;
+    return bytes;
+}
+
+const char *At(const Bytes &bytes, long long offset)
+{
+    return bytes.Data + std::min(offset, bytes.Size);
+}
+
+int LengthWord(const char *slot)
+{
+    return static_cast<unsigned char>(slot[0]) | static_cast<unsigned char>(slot[1]) << 8;
+}
+
+// Decodes slot s and checks what the format promises of it.
+QString CheckedSlot(const Bytes &data, int slot)
+{
+    const long long offset = SlotOffset(slot);
+    const long long available = data.Size - offset;
+    const QString text = DecodeSlot(At(data, offset), available);
+    const long long expected = available < 2 ? 0 : std::min<long long>({LengthWord(At(data, offset)), FieldLength, available - 2});
+    FUZZ_CHECK(text.size() == expected);
+    // Every byte survives a read and a store, and a store never spills.
+    const QByteArray textBytes = EncodeCp1252(text);
+    FUZZ_CHECK(std::memcmp(textBytes.constData(), At(data, offset + 2), size_t(expected)) == 0);
+    char slotBytes[SlotLength + 1];
+    slotBytes[SlotLength] = '\x5a';
+    EncodeSlot(text, slotBytes);
+    FUZZ_CHECK(slotBytes[SlotLength] == '\x5a');
+    FUZZ_CHECK(LengthWord(slotBytes) == text.size());
+    static const char zeros[SlotLength] = {};
+    FUZZ_CHECK(std::memcmp(slotBytes + 2 + text.size(), zeros, size_t(SlotLength - 2 - text.size())) == 0);
+    FUZZ_CHECK(DecodeSlot(slotBytes, SlotLength) == text);
+    return text;
+}
+
+int CheckedMark(const Bytes &marks, int record)
+{
+    const long long offset = (long long)record * MarkSlotLength;
+    const long long available = marks.Size - offset;
+    const int mark = DecodeMark(At(marks, offset), available);
+    FUZZ_CHECK(mark == (available < 1 ? 0 : static_cast<unsigned char>(*At(marks, offset))));
+    char slot[MarkSlotLength];
+    EncodeMark(mark, slot);
+    FUZZ_CHECK(DecodeMark(slot, MarkSlotLength) == mark && slot[1] == 0);
+    return mark;
+}
+
+bool SameRecord(const RecordData &a, const RecordData &b)
+{
+    for (int f = 0; f < FieldsPerRecord; ++f)
+        if (a.Fields[f] != b.Fields[f])
+            return false;
+    return a.Mark == b.Mark;
+}
+
+// After a store of `length` bytes at `offset`, everything else is as before;
+// a gap the store opened past the old end reads as zeros.
+void CheckUntouched(const Bytes &before, const std::string &after, long long offset, long long length)
+{
+    FUZZ_CHECK((long long)after.size() == std::max(before.Size, offset + length));
+    const long long kept = std::min(offset, before.Size);
+    FUZZ_CHECK(std::memcmp(after.data(), before.Data, size_t(kept)) == 0);
+    for (long long i = kept; i < offset; ++i)
+        FUZZ_CHECK(after[size_t(i)] == 0);
+    const long long next = offset + length;
+    if (next < before.Size)
+        FUZZ_CHECK(std::memcmp(after.data() + next, before.Data + next, size_t(before.Size - next)) == 0);
+}
+
+void CheckStore(DataFiles &files, const Bytes &data, const Bytes &marks, int record)
+{
+    const RecordData stored = ReadRecord(files, record);
+    WriteRecord(files, record, stored);
+    static std::string dataAfter, marksAfter;
+    const std::string &after = MemoryFileContent(files.DataFd, dataAfter);
+    const long long offset = (long long)record * RecordLength;
+    CheckUntouched(data, after, offset, RecordLength);
+    for (int f = 0; f < FieldsPerRecord; ++f) {
+        char slot[SlotLength];
+        EncodeSlot(stored.Fields[f], slot);
+        FUZZ_CHECK(std::memcmp(after.data() + offset + f * SlotLength, slot, SlotLength) == 0);
+    }
+    MemoryFileContent(files.MarkFd, marksAfter);
+    CheckUntouched(marks, marksAfter, (long long)record * MarkSlotLength, MarkSlotLength);
+    FUZZ_CHECK(static_cast<unsigned char>(marksAfter[size_t(record) * MarkSlotLength]) == stored.Mark);
+    FUZZ_CHECK(marksAfter[size_t(record) * MarkSlotLength + 1] == 0);
+    FUZZ_CHECK(SameRecord(ReadRecord(files, record), stored));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
+{
+    constexpr size_t LargestInput = 1 << 20;
+    if (size > LargestInput)
+        return -1;
+    static char markBuffer[LargestInput];
+    static char dataBuffer[(RecordCount + 2) * RecordLength + LargestInput];
+    static const int dataFd = MemoryFile("VORNIKEL.DON");
+    static const int markFd = MemoryFile("VORNIKEL.IMP");
+
+    uint8_t header[4] = {};
+    std::memcpy(header, input, std::min<size_t>(size, 4));
+    const size_t rest = size > 4 ? size - 4 : 0;
+    const uint8_t *body = input + (size - rest);
+    const size_t markLength = std::min<size_t>(rest, size_t(header[2] | header[3] << 8));
+    const int firstRecord = header[0] * (RecordCount + 1) / 255;  // 0 to 401
+    const Bytes marks = PlaceBytes(markBuffer, 0, body, markLength);
+    const Bytes data = PlaceBytes(dataBuffer, (long long)firstRecord * RecordLength, body + markLength, rest - markLength);
+
+    // Slots of the zero records and past the end of the file read as empty;
+    // the others are each checked.
+    std::vector<QString> texts(DataSlots + 1);
+    const int firstSlot = firstRecord * FieldsPerRecord + 1;
+    const int lastSlot = std::min<int>(DataSlots, int(data.Size / SlotLength) + 2);
+    FUZZ_CHECK(firstSlot == 1 || CheckedSlot(data, firstSlot - 1).isEmpty());
+    for (int s = firstSlot; s <= lastSlot; ++s)
+        texts[s] = CheckedSlot(data, s);
+    FUZZ_CHECK(lastSlot == DataSlots || CheckedSlot(data, DataSlots).isEmpty());
+    int markOf[RecordCount + 1];
+    for (int r = 0; r <= RecordCount; ++r)
+        markOf[r] = CheckedMark(marks, r);
+
+    SetMemoryFile(dataFd, data.Data, size_t(data.Size));
+    SetMemoryFile(markFd, marks.Data, size_t(marks.Size));
+    DataFiles files;
+    files.DataPath = QStringLiteral("VORNIKEL.DON");
+    files.MarkPath = QStringLiteral("VORNIKEL.IMP");
+    files.DataFd = dataFd;
+    files.MarkFd = markFd;
+    files.DataSizeAtOpen = data.Size;
+    files.MarkSizeAtOpen = marks.Size;
+
+    // The open files read as the bytes decode: record by record, and at once
+    // for the total.
+    const int lastRecord = std::min<int>(RecordCount, int(data.Size / RecordLength) + 1);
+    for (int r = firstRecord; r <= lastRecord; ++r) {
+        const RecordData record = ReadRecord(files, r);
+        for (int f = 0; f < FieldsPerRecord; ++f)
+            FUZZ_CHECK(record.Fields[f] == texts[r * FieldsPerRecord + f + 1]);
+        FUZZ_CHECK(record.Mark == markOf[r]);
+    }
+
+    TotalSum expected;
+    for (int r = 0; r < RecordCount && !expected.OutOfRange; ++r)
+        AddToTotal(expected, texts[r * FieldsPerRecord + QuantityField], texts[r * FieldsPerRecord + AmountField]);
+    const TotalSum total = RunningTotal(files);
+    FUZZ_CHECK(total.OutOfRange == expected.OutOfRange);
+    FUZZ_CHECK(total.OutOfRange || total.TenThousandths == expected.TenThousandths);
+
+    CheckStore(files, data, marks, (firstRecord + header[1]) % (RecordCount + 1));
+    return 0;
+}
