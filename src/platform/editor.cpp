@@ -14,9 +14,17 @@ bool &NextStartFails()
     return fails;
 }
 
+QString &ProgramInPlaceOfEditor()
+{
+    static QString program;
+    return program;
+}
+
 // Never through a shell: a path with blanks or quotes stays one argument.
 StartedProgram EditorFor(const QString &path)
 {
+    if (!ProgramInPlaceOfEditor().isEmpty())
+        return {ProgramInPlaceOfEditor(), {path}};
 #if defined(Q_OS_WIN)
     return {QStringLiteral("notepad.exe"), {path}};
 #elif defined(Q_OS_MACOS)
@@ -35,7 +43,7 @@ bool StartTextEditor(const QString &path)
         NextStartFails() = false;
         return false;
     }
-    if (IsRecording()) {
+    if (IsRecording() && ProgramInPlaceOfEditor().isEmpty()) {
         RecordedStarts().append(editor);
         return true;
     }
@@ -46,6 +54,11 @@ QList<StartedProgram> &RecordedStarts()
 {
     static QList<StartedProgram> starts;
     return starts;
+}
+
+void UseProgramAsEditor(const QString &program)
+{
+    ProgramInPlaceOfEditor() = program;
 }
 
 void FailNextStart()

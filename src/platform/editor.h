@@ -21,5 +21,8 @@ struct StartedProgram
 };
 QList<StartedProgram> &RecordedStarts();
 void FailNextStart();
+// Tests: really start `program` in place of the editor, with the same
+// arguments, so that what reaches a program can be seen. Empty to stop.
+void UseProgramAsEditor(const QString &program);
 
 } // namespace Platform
