@@ -110,33 +110,33 @@ std::unique_ptr<Form1> Start()
     return window;
 }
 
-// Child mode: peak memory of a window showing `photo` in record 1 (or none).
-int MeasureMemory(bool withPhoto)
+// Child mode: peak memory of a window showing the photo of `folder`'s
+// grande.jpg in record 1, or no photo. The photo is made by the parent, so
+// that only showing it counts here.
+int MeasureMemory(const QString &photoFolder, bool withPhoto)
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
     QDir().mkdir(QStringLiteral("PHOTOS"));
     WriteFile(QStringLiteral("VORNIKEL.CFG"), Configuration());
     if (withPhoto)
-        MakeLargePhoto(QStringLiteral("PHOTOS/grande.jpg"));
-    const double before = PeakMemoryKiB();
+        QFile::copy(photoFolder + QStringLiteral("/grande.jpg"), QStringLiteral("PHOTOS/grande.jpg"));
     auto window = Start();
     if (withPhoto) {
         window->Text[10]->setText(QStringLiteral("grande.jpg"));
         window->findChild<QPushButton *>(QStringLiteral("Rafrais"))->click();
     }
     QApplication::processEvents();
-    std::printf("%.0f %.0f\n", before, PeakMemoryKiB());
+    std::printf("%.0f\n", PeakMemoryKiB());
     return 0;
 }
 
-QPair<double, double> PeakMemoryOfChild(const QString &mode)
+double PeakMemoryOfChild(const QString &mode, const QString &photoFolder)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {mode});
+    child.start(QCoreApplication::applicationFilePath(), {mode, photoFolder});
     child.waitForFinished(120000);
-    const QList<QByteArray> numbers = child.readAllStandardOutput().trimmed().split(' ');
-    return {numbers.value(0).toDouble(), numbers.value(1).toDouble()};
+    return child.readAllStandardOutput().trimmed().toDouble();
 }
 
 } // namespace
@@ -147,10 +147,10 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     Platform::RecordInsteadOfShowing(true);
     const QStringList arguments = application.arguments();
-    if (arguments.contains(QStringLiteral("--memory-photo")))
-        return MeasureMemory(true);
-    if (arguments.contains(QStringLiteral("--memory-none")))
-        return MeasureMemory(false);
+    if (arguments.value(1) == QStringLiteral("--memory-photo"))
+        return MeasureMemory(arguments.value(2), true);
+    if (arguments.value(1) == QStringLiteral("--memory-none"))
+        return MeasureMemory(arguments.value(2), false);
     const bool quick = arguments.contains(QStringLiteral("--quick"));
     const int fast = quick ? 200 : 2000;
     const int durable = quick ? 10 : 60;
@@ -230,8 +230,8 @@ int main(int argc, char *argv[])
                  }), "report"});
     CloseSqlitePeer(db);
 
-    const auto withPhoto = PeakMemoryOfChild(QStringLiteral("--memory-photo"));
-    const auto without = PeakMemoryOfChild(QStringLiteral("--memory-none"));
+    const double withPhoto = PeakMemoryOfChild(QStringLiteral("--memory-photo"), folder.filePath(QStringLiteral("PHOTOS")));
+    const double without = PeakMemoryOfChild(QStringLiteral("--memory-none"), folder.filePath(QStringLiteral("PHOTOS")));
     QDir::setCurrent(start);
 
     std::printf("%-58s %-44s %12s %12s %8s %8s\n", "Operation", "Peer", "Fichora µs", "Peer µs", "Ratio", "Target");
@@ -244,9 +244,9 @@ int main(int argc, char *argv[])
                                 {"peer_us", row.other}, {"ratio", ratio}, {"target", row.target}});
     }
     std::printf("\nPeak memory (VmHWM): window showing a 4000 x 3000 photo %.0f KiB, same window with no photo %.0f KiB\n",
-                withPhoto.second, without.second);
+                withPhoto, without);
     QJsonObject document{{"operations", json},
-                         {"peak_memory_kib", QJsonObject{{"with_photo", withPhoto.second}, {"without_photo", without.second}}}};
+                         {"peak_memory_kib", QJsonObject{{"with_photo", withPhoto}, {"without_photo", without}}}};
     QFile out(jsonPath);
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         out.write(QJsonDocument(document).toJson());

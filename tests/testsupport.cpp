@@ -50,6 +50,30 @@ QByteArray ExampleConfiguration()
     return bytes;
 }
 
+QList<QByteArray> ExampleLines()
+{
+    QList<QByteArray> lines = ExampleConfiguration().split('\n');
+    lines.removeLast();  // after the last line end
+    for (QByteArray &line : lines)
+        line.chop(1);    // its CR
+    return lines;
+}
+
+QByteArray Joined(const QList<QByteArray> &lines, const QByteArray &lineEnd)
+{
+    QByteArray bytes;
+    for (const QByteArray &line : lines)
+        bytes += line + lineEnd;
+    return bytes;
+}
+
+QByteArray WithLine(int n, const QByteArray &line)
+{
+    QList<QByteArray> lines = ExampleLines();
+    lines[n - 1] = line;
+    return Joined(lines);
+}
+
 RegisterFolder::RegisterFolder(const QByteArray &configuration)
     : m_previous(QDir::currentPath())
 {

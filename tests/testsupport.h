@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -16,6 +17,11 @@ namespace TestSupport {
 
 // The 24 lines of an inventory register's configuration, Windows-1252, CR LF.
 QByteArray ExampleConfiguration();
+// Its lines without their line ends; lines joined with `lineEnd` after each;
+// the example file with line n (from 1) replaced.
+QList<QByteArray> ExampleLines();
+QByteArray Joined(const QList<QByteArray> &lines, const QByteArray &lineEnd = "\r\n");
+QByteArray WithLine(int n, const QByteArray &line);
 
 // A register folder of its own for one test, made the current directory (the
 // program finds its files there) until the object is gone.

@@ -11,31 +11,6 @@ namespace {
 
 const QString FileName = QStringLiteral("VORNIKEL.CFG");
 
-QList<QByteArray> ExampleLines()
-{
-    QList<QByteArray> lines = ExampleConfiguration().split('\n');
-    lines.removeLast();  // after the last line end
-    for (QByteArray &line : lines)
-        line.chop(1);    // its CR
-    return lines;
-}
-
-QByteArray Joined(const QList<QByteArray> &lines, const QByteArray &lineEnd = "\r\n")
-{
-    QByteArray bytes;
-    for (const QByteArray &line : lines)
-        bytes += line + lineEnd;
-    return bytes;
-}
-
-// The example file with line n replaced.
-QByteArray WithLine(int n, const QByteArray &line)
-{
-    QList<QByteArray> lines = ExampleLines();
-    lines[n - 1] = line;
-    return Joined(lines);
-}
-
 } // namespace
 
 // Configuration files that are short, malformed or odd: each is either taken,

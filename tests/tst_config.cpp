@@ -18,22 +18,6 @@ using namespace TestSupport;
 
 namespace {
 
-QByteArray Lines(const QList<QByteArray> &lines, const QByteArray &end = "\r\n")
-{
-    QByteArray bytes;
-    for (const QByteArray &line : lines)
-        bytes += line + end;
-    return bytes;
-}
-
-// The example file with line n replaced.
-QByteArray WithLine(int n, const QByteArray &line)
-{
-    QList<QByteArray> lines = ExampleConfiguration().split('\n');
-    lines[n - 1] = line + '\r';
-    return lines.join('\n');
-}
-
 QString Caption(Form1 &window, const char *name)
 {
     QObject *control = window.findChild<QObject *>(name);
@@ -117,7 +101,7 @@ private slots:
         QTest::newRow("comma only in the comment") << WithLine(11, "Prix; montant, en euros") << 11 << QStringLiteral("virgule");
         QTest::newRow("no semicolon") << WithLine(5, "Date d'achat,") << 5 << QStringLiteral("« ; »");
         QTest::newRow("line 24 without semicolon") << WithLine(24, "&Edition") << 24 << QStringLiteral("« ; »");
-        QTest::newRow("LF-only line ends are one line") << Lines(QList<QByteArray>(24, "a,;"), "\n") << 2 << QStringLiteral("qu'une ligne");
+        QTest::newRow("LF-only line ends are one line") << Joined(QList<QByteArray>(24, "a,;"), "\n") << 2 << QStringLiteral("qu'une ligne");
     }
 
     void refusedFiles()
