@@ -52,3 +52,8 @@ cmake --build "$root/build-fuzz" -j "$jobs"
     echo "fuzz_$target: $runs executions in $fuzz_seconds s, no finding"
   done
 )
+
+# Reached only when every step above passed: the test suite twice (plain and
+# under the sanitizers) and each fuzz target.
+tests=$(ctest --test-dir "$root/build" -N | sed -n 's/^Total Tests: //p')
+echo "fichora: $((2 * tests + 4)) passed, 0 failed"
