@@ -10,6 +10,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -104,25 +106,31 @@ double DecimalNumber(const char *text, const char *end)
     return value;
 }
 
+bool IsDropped(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
 // The rule works on the bytes of the text: every character it looks at is
 // ASCII, and any other character ends the number as it would as a character.
 double LeadingNumberOfBytes(const char *bytes, qsizetype length)
 {
-    // A field holds at most 50 characters; a longer text cannot start a
-    // shorter number, so reading its first 400 kept bytes loses nothing
-    // that double precision could hold.
-    char kept[400];
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < length && n < qsizetype(sizeof kept); ++i)
-        if (bytes[i] != ' ' && bytes[i] != '\t' && bytes[i] != '\n')
-            kept[n++] = bytes[i];
-    if (n >= 2 && kept[0] == '&') {
-        if (kept[1] == 'H' || kept[1] == 'h')
-            return RadixNumber(kept + 2, kept + n, 16);
-        if (kept[1] == 'O' || kept[1] == 'o')
-            return RadixNumber(kept + 2, kept + n, 8);
+    const char *text = bytes;
+    qsizetype n = length;
+    std::string kept;
+    if (std::any_of(bytes, bytes + length, IsDropped)) {
+        kept.reserve(size_t(length));
+        std::copy_if(bytes, bytes + length, std::back_inserter(kept), [](char c) { return !IsDropped(c); });
+        text = kept.data();
+        n = qsizetype(kept.size());
     }
-    return DecimalNumber(kept, kept + n);
+    if (n >= 2 && text[0] == '&') {
+        if (text[1] == 'H' || text[1] == 'h')
+            return RadixNumber(text + 2, text + n, 16);
+        if (text[1] == 'O' || text[1] == 'o')
+            return RadixNumber(text + 2, text + n, 8);
+    }
+    return DecimalNumber(text, text + n);
 }
 
 // 2^63 as a double; products at or beyond it do not fit the fixed-point sum.

@@ -7,5 +7,7 @@
 
 void ComputeTotal(Form1 &window)
 {
-    window.Total->setText(window.TotalPrefix + TotalText(RunningTotal(window.Files)));
+    const QString text = window.TotalPrefix + TotalText(RunningTotal(window.Files));
+    if (window.Total->text() != text)
+        window.Total->setText(text);
 }
