@@ -13,7 +13,12 @@ trap 'rm -rf "$staged"' EXIT
 dpkg-deb -x "$deb" "$staged"
 failed=0
 
-report=$(lintian --pedantic --info "$deb" 2>&1) || true
+# lintian itself failing is a failure; the tags it reports are judged below.
+if ! report=$(lintian --fail-on none --pedantic --info "$deb" 2>&1); then
+  echo "$report" >&2
+  echo "lintian could not check the package" >&2
+  exit 1
+fi
 echo "$report" | grep -E '^[EIPW]: ' || true
 if echo "$report" | grep -E '^[EW]: ' | grep -vE '^W: fichora: national-encoding ' >/dev/null; then
   echo "lintian: errors or warnings above" >&2
