@@ -161,8 +161,22 @@ int Catalogue(const QStringList &words)
     return WriteCatalogue(paths, target, content);
 }
 
+namespace {
+
+// Qt's own diagnostics (a run without XDG_RUNTIME_DIR from cron, a JPEG with
+// trailing bytes) are English noise beside the command's French messages,
+// which say what went wrong; only Qt's critical errors still come through.
+void KeepQtQuiet(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        PrintError(message);
+}
+
+} // namespace
+
 int RunCatalogueCommand(int argc, char *argv[])
 {
+    qInstallMessageHandler(KeepQtQuiet);
     // The pages need fonts and pictures but never a window: no display is
     // needed, so that the command runs over ssh and from cron alike.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
