@@ -120,12 +120,13 @@ private slots:
         QTest::addColumn<int>("images");
         const QString dated = QStringLiteral("catalogue-%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate));
         QTest::newRow("every record") << QStringList{} << dated
-            << QStringList{"4 fiches", "Fiche 1", "Fiche 2", "Fiche 5", "Fiche 7", "Lampe", "Chaise",
-                           "2 × 12.50 = $ 25.00", "absente.jpg", "page 1 / 2", "page 2 / 2"}
+            << QStringList{"5 fiches", "Fiche 1", "Fiche 2", "Fiche 5", "Fiche 7", "Fiche 8", "Lampe", "Chaise",
+                           "2 × 12.50 = $ 25.00", "Fiche 2 : photo « absente.jpg » introuvable",
+                           "Fiche 8 : photo « vase.jpg » illisible", "page 1 / 2", "page 2 / 2"}
             << QStringList{"Fiche 3", "Fiche 4", "Fiche 6"} << 2;
         QTest::newRow("marked only") << QStringList{"marquees.pdf", "--marquees"} << "marquees.pdf"
             << QStringList{"2 fiches marquées", "Fiche 1", "Fiche 5", "page 1 / 1"}
-            << QStringList{"Fiche 2", "Fiche 3", "Fiche 7", "Lampe", "Chaise", "absente.jpg"} << 1;
+            << QStringList{"Fiche 2", "Fiche 3", "Fiche 7", "Lampe", "Chaise", "absente.jpg", "vase.jpg"} << 1;
     }
 
     void catalogueHoldsTheRecordsAsPrintingShowsThem()
@@ -137,12 +138,14 @@ private slots:
         QFETCH(int, images);
         RegisterFolder folder;
         WritePhotos(folder, {{"perceuse.jpg", Qt::red}, {"chaise.jpg", Qt::blue}});
+        folder.Write("PHOTOS/vase.jpg", "pas une image");
         MakeRegister(folder, {
             {0, Record({"Perceuse", "PV-18", "", "", "Atelier", "", "", "2", "12.50", "perceuse.jpg,autre.jpg"}, 1)},
             {1, Record({"Lampe", "", "", "", "", "", "", "1", "34.5", "absente.jpg"}, 0)},
             {2, Record({"", "", "", "", "", "", "", "5", "", ""}, 1)},           // empty: the quantity is not looked at
             {4, Record({"", "", "", "", " ", "", "", "1", " 7", ""}, 1)},        // a blank is not empty; " 7" does not count
             {6, Record({"Chaise", "", "", "", "", "", "", "1", "abc", "chaise.jpg"}, 0)},
+            {7, Record({"Vase", "", "", "", "", "", "", "1", "", "vase.jpg"}, 0)},
         });
         const Outcome made = Run(folder.Path(), Tool, QStringList{"catalogue"} + options);
         QCOMPARE(made.Status, 0);
