@@ -89,10 +89,11 @@ void ShowProgress(int done, int count)
 QString Summary(const QString &shownTarget, const CatalogueContent &content, const CatalogueOutcome &outcome)
 {
     const int n = int(content.Records.size());
-    QString line = QStringLiteral("Catalogue écrit dans %1 : %2 fiche%3, %4 page%5")
-                       .arg(shownTarget)
-                       .arg(n)
-                       .arg(n > 1 ? QStringLiteral("s") : QString())
+    const QString records = n == 0 ? QStringLiteral("aucune fiche")
+                          : n == 1 ? QStringLiteral("1 fiche")
+                                   : QStringLiteral("%1 fiches").arg(n);
+    QString line = QStringLiteral("Catalogue écrit dans %1 : %2, %3 page%4")
+                       .arg(shownTarget, records)
                        .arg(outcome.Pages)
                        .arg(outcome.Pages > 1 ? QStringLiteral("s") : QString());
     const int missing = int(outcome.PhotoProblems.size());
