@@ -5,6 +5,7 @@ include(GNUInstallDirs)
 install(TARGETS fichora fichora-outils RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/fichora-bureau.in ${CMAKE_CURRENT_BINARY_DIR}/fichora-bureau @ONLY)
 install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/fichora-bureau DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS fichora-avertir RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/fichora)
 # Installed under the application's id, which the window also announces and
 # the AppStream metadata names as its launchable.
 set(FICHORA_APP_ID org.fichora.Fichora)
@@ -67,7 +68,7 @@ carnet d'adresses...) : dix champs de texte par fiche, des photos, une
 marque d'impression et le total quantité × prix. Un fichier de
 configuration de 24 lignes nomme chaque champ et chaque bouton.
 Le paquet contient aussi fichora-outils, qui exporte un registre en CSV,
-le vérifie et le sauvegarde.")
+le vérifie, le sauvegarde et en fait un catalogue PDF avec photos.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://fichora.org/)
@@ -75,8 +76,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The Qt libraries come from dpkg-shlibdeps; what it cannot see is named here:
-# the fonts that stand in for those of the window and the printed page, and
-# xdg-open, which starts the editor of the configuration file.
+# the fonts that stand in for those of the window, the printed page and the
+# catalogue, and xdg-open, which starts the editor of the configuration file
+# and the PDF viewer on the catalogue.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, xdg-utils")
 set(CPACK_GENERATOR DEB)

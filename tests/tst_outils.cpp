@@ -1,6 +1,7 @@
 #include "records/datafiles.h"
 #include "testsupport.h"
 
+#include <QDate>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -325,6 +326,46 @@ private slots:
         const Outcome afterClosing = Run(folder, {"sauvegarder"});
         QCOMPARE(afterClosing.Status, 0);
         QVERIFY(!afterClosing.Out.contains("--force"));
+    }
+
+    // Started from the desktop menu: one copy a day, the 14 latest kept, none
+    // while a window has the register open, and a failure said in French.
+    void dailyBackup()
+    {
+        RegisterFolder folder;
+        MakeRegister(folder, {});
+        const QStringList daily = {"sauvegarder", "--quotidienne"};
+        auto copies = [&] {
+            return QDir(folder.Path("SAUVEGARDES")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        {
+            DataFiles window;
+            OpenDataFiles(window, folder.Path() + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
+            QVERIFY(LockDataFiles(window));
+            QCOMPARE(Run(folder, daily).Status, 0);
+            QVERIFY(copies().isEmpty());
+            CloseDataFiles(window);
+        }
+        const QString older = QStringLiteral("2020-01-%1_120000");
+        for (int day = 1; day <= 16; ++day)
+            QVERIFY(QDir().mkpath(folder.Path("SAUVEGARDES/" + older.arg(day, 2, 10, QLatin1Char('0')))));
+        QVERIFY(QDir().mkpath(folder.Path("SAUVEGARDES/avant travaux")));
+
+        QCOMPARE(Run(folder, daily).Status, 0);
+        QCOMPARE(Run(folder, daily).Status, 0);
+        QStringList kept = copies();
+        QCOMPARE(kept.size(), 15);
+        QCOMPARE(kept.first(), older.arg(4, 2, 10, QLatin1Char('0')));  // the three oldest went
+        QVERIFY(kept.contains("avant travaux"));
+        const QString today = kept.at(kept.size() - 2);
+        QVERIFY2(today.startsWith(QDate::currentDate().toString(Qt::ISODate) + "_"), qPrintable(today));
+        QCOMPARE(folder.Read("SAUVEGARDES/" + today + "/VORNIKEL.DON"), folder.Read("VORNIKEL.DON"));
+
+        QDir(folder.Path("SAUVEGARDES")).removeRecursively();
+        folder.Write("SAUVEGARDES", "un fichier, pas un dossier");
+        const Outcome failed = Run(folder, daily);
+        QCOMPARE(failed.Status, 1);
+        QVERIFY2(failed.Err.contains("Aucune sauvegarde n'a été faite"), failed.Err);
     }
 
     void commandLine_data()

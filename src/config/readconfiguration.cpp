@@ -1,6 +1,7 @@
 #include "config/readconfiguration.h"
 
 #include "config/configfile.h"
+#include "config/printflags.h"
 #include "config/fieldgeometry.h"
 #include "platform/messages.h"
 #include "window/events.h"
@@ -31,13 +32,12 @@ void ApplyFields(Form1 &window, const Configuration &config)
         const QString caption = config.Value(LineFirstField + f - 1);
         frame->setTitle(caption);
         window.Text[f]->setAccessibleName(caption);
-        if (f == 8) {
+        if (f == QuantityField) {
             frame->hide();
-            SetPrintFlag(frame, false);
             window.Text[f]->hide();
-        } else if (f != 10) {
-            SetPrintFlag(frame, true);
         }
+        if (f != PhotoField)
+            SetPrintFlag(frame, FieldIsPrinted(f));
         ApplyFieldGeometry(window, f);
     }
 }
@@ -59,7 +59,7 @@ void ApplyConfiguration(Form1 &window, const Configuration &config)
     window.TotalPrefix = config.Value(LineTotalPrefix);
     window.Label1->setText(config.Value(LineTitle));
     window.Label1->adjustSize();
-    SetPrintFlag(window.Label1, true);
+    SetPrintFlag(window.Label1, TitleIsPrinted);
     ApplyFields(window, config);
     window.ClearCaption = config.Value(LineClearCaption);
     window.ShiftCaption = config.Value(LineShiftCaption);
@@ -68,7 +68,7 @@ void ApplyConfiguration(Form1 &window, const Configuration &config)
     window.Text11->setAccessibleName(config.Value(LineRecordFrame));
     window.Frame9->setTitle(config.Value(LineTotalFrame));
     window.Total->setAccessibleName(config.Value(LineTotalFrame));
-    SetPrintFlag(window.Total, true);
+    SetPrintFlag(window.Total, TotalIsPrinted);
     SetCaption(window.Rafrais, config.Value(LineRafrais));
     SetCaption(window.Check1, config.Value(LineCheck1));
     SetCaption(window.Impr, config.Value(LineImpr));

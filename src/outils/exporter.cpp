@@ -58,18 +58,6 @@ bool WriteToStandardOutput(const QByteArray &csv)
     return std::fflush(stdout) == 0 && written == size_t(csv.size());
 }
 
-bool IsRegisterFile(const RegisterPaths &paths, const QString &target)
-{
-    const QFileInfo info(target);
-    for (const QString &own : {paths.DataPath, paths.MarkPath, paths.ConfigPath}) {
-        if (info.absoluteFilePath() == QFileInfo(own).absoluteFilePath())
-            return true;
-        if (info.exists() && info.canonicalFilePath() == QFileInfo(own).canonicalFilePath())
-            return true;
-    }
-    return false;
-}
-
 int WriteToFile(const RegisterPaths &paths, const QString &target, const QByteArray &csv, int recordCount)
 {
     if (IsRegisterFile(paths, target)) {

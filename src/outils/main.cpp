@@ -1,6 +1,7 @@
 // fichora-outils: the command-line companion of the Fichora window, run from
 // a register folder. It shares the record and configuration code of the window.
 
+#include "outils/catalogue.h"
 #include "outils/console.h"
 #include "outils/exporter.h"
 #include "outils/sauvegarder.h"
@@ -35,7 +36,8 @@ void PrintGeneralHelp()
 {
     const QString between = QStringLiteral("\n\n");
     PrintOut(QString::fromUtf8(GeneralHelp) + QString::fromUtf8(ExporterHelp) + between
-             + QString::fromUtf8(VerifierHelp) + between + QString::fromUtf8(SauvegarderHelp)
+             + QString::fromUtf8(VerifierHelp) + between + QString::fromUtf8(SauvegarderHelp) + between
+             + QString::fromUtf8(CatalogueHelp)
              + QLatin1Char('\n') + QString::fromUtf8(GeneralHelpEnd));
 }
 
@@ -58,10 +60,13 @@ int Run(const QStringList &words, const char *help, int (*command)(const QString
 
 int main(int argc, char *argv[])
 {
+    // Only the catalogue draws pages, and only it starts Qt Gui.
+    if (argc > 1 && qstrcmp(argv[1], "catalogue") == 0)
+        return RunCatalogueCommand(argc, argv);
     QCoreApplication application(argc, argv);
     QStringList words = QCoreApplication::arguments().mid(1);
     if (words.isEmpty()) {
-        PrintError(QStringLiteral("Il manque la commande : exporter, verifier ou sauvegarder.\n"
+        PrintError(QStringLiteral("Il manque la commande : exporter, verifier, sauvegarder ou catalogue.\n"
                                   "« fichora-outils --help » les décrit."));
         return ExitUsage;
     }

@@ -1,6 +1,7 @@
 #include "outils/register.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 RegisterPaths CurrentRegister()
 {
@@ -21,4 +22,16 @@ QString Shown(const RegisterPaths &paths, const QString &path)
     if (path.startsWith(paths.Folder))
         return QDir::toNativeSeparators(path.mid(paths.Folder.size()));
     return QDir::toNativeSeparators(path);
+}
+
+bool IsRegisterFile(const RegisterPaths &paths, const QString &target)
+{
+    const QFileInfo info(target);
+    for (const QString &own : {paths.DataPath, paths.MarkPath, paths.ConfigPath}) {
+        if (info.absoluteFilePath() == QFileInfo(own).absoluteFilePath())
+            return true;
+        if (info.exists() && info.canonicalFilePath() == QFileInfo(own).canonicalFilePath())
+            return true;
+    }
+    return false;
 }

@@ -18,3 +18,6 @@ RegisterPaths CurrentRegister();
 
 // A file name for messages: relative to the register folder when inside it.
 QString Shown(const RegisterPaths &paths, const QString &path);
+
+// The target names one of the register's own files (by its path or its link).
+bool IsRegisterFile(const RegisterPaths &paths, const QString &target);

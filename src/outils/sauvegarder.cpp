@@ -2,6 +2,7 @@
 
 #include "outils/console.h"
 #include "outils/register.h"
+#include "outils/sauvegardes.h"
 #include "records/datafiles.h"
 #include "records/fileerror.h"
 
@@ -11,16 +12,21 @@
 #include <QFileInfo>
 
 const char SauvegarderHelp[] =
-    "fichora-outils sauvegarder [--force]\n"
+    "fichora-outils sauvegarder [--force] [--quotidienne]\n"
     "    Copie VORNIKEL.DON, VORNIKEL.IMP et VORNIKEL.CFG dans un nouveau dossier\n"
     "    SAUVEGARDES/AAAA-MM-JJ_HHMMSS (suivi de -2, -3... s'il existe déjà) ;\n"
     "    une sauvegarde plus ancienne n'est jamais remplacée.\n"
     "    Refuse tant que Fichora a ce registre ouvert.\n"
-    "    --force  copie quand même, registre ouvert ou non.";
+    "    --force  copie quand même, registre ouvert ou non.\n"
+    "    --quotidienne  la sauvegarde du jour, faite au lancement depuis le menu :\n"
+    "        rien s'il y en a déjà une d'aujourd'hui, si Fichora a le registre\n"
+    "        ouvert ou s'il n'a encore aucune fiche ; sinon copie, puis ne garde\n"
+    "        que les 14 sauvegardes datées les plus récentes.";
 
 namespace {
 
 const QString Force = QStringLiteral("--force");
+const QString Daily = QStringLiteral("--quotidienne");
 
 // A folder that did not exist before: made here, never one reused.
 QString NewBackupFolder(const RegisterPaths &paths, QString *error)
@@ -76,7 +82,7 @@ bool CopyFile(const RegisterPaths &paths, const QString &source, const QString &
     return true;
 }
 
-int CopyRegister(const RegisterPaths &paths)
+int CopyRegister(const RegisterPaths &paths, bool daily)
 {
     QString error;
     const QString folder = NewBackupFolder(paths, &error);
@@ -93,6 +99,11 @@ int CopyRegister(const RegisterPaths &paths)
         PrintError(error + QStringLiteral("\nAucune sauvegarde n'a été faite."));
         return ExitProblem;
     }
+    // Only after a good copy, so that the newest backup is always a whole one.
+    if (daily && !RemoveOldBackups(paths, KeptDailyBackups, &error)) {
+        PrintError(error);
+        return ExitProblem;
+    }
     PrintOut(QStringLiteral("Sauvegarde faite dans %1 (VORNIKEL.DON, VORNIKEL.IMP, VORNIKEL.CFG).").arg(Shown(paths, folder)));
     return ExitOk;
 }
@@ -103,11 +114,19 @@ int Sauvegarder(const QStringList &words)
 {
     Arguments arguments;
     QString error;
-    if (!SortArguments(words, {Force}, 0, &arguments, &error)) {
+    if (!SortArguments(words, {Force, Daily}, 0, &arguments, &error)) {
         PrintError(error);
         return ExitUsage;
     }
+    const bool daily = arguments.Options.contains(Daily);
+    if (daily && arguments.Options.contains(Force)) {
+        PrintError(QStringLiteral("--force et --quotidienne ne vont pas ensemble."));
+        return ExitUsage;
+    }
     const RegisterPaths paths = CurrentRegister();
+    // Before the window's first start the register has no cards to keep.
+    if (daily && !QFileInfo::exists(paths.DataPath))
+        return ExitOk;
     if (!QFileInfo::exists(paths.ConfigPath)) {
         PrintError(QStringLiteral("Le fichier %1 est introuvable : lancez la commande depuis le dossier du registre.").arg(Shown(paths, paths.ConfigPath)));
         return ExitProblem;
@@ -123,13 +142,19 @@ int Sauvegarder(const QStringList &words)
     // The window holds this lock while it has the register open; holding it
     // here keeps a window from opening the register in the middle of the copy.
     const bool locked = LockDataFiles(files);
+    // The window that has the register open keeps its cards; the next start
+    // from the menu copies them. Today's copy is made once.
+    if (daily && (!locked || BackupMadeToday(paths))) {
+        CloseDataFiles(files);
+        return ExitOk;
+    }
     if (!locked && !arguments.Options.contains(Force)) {
         CloseDataFiles(files);
         PrintError(QStringLiteral("Le registre est ouvert dans Fichora : fermez sa fenêtre, puis recommencez.\n"
                                   "(Avec --force, la copie se fait quand même, sans ce qui n'est pas encore enregistré.)"));
         return ExitProblem;
     }
-    const int status = CopyRegister(paths);
+    const int status = CopyRegister(paths, daily);
     CloseDataFiles(files);
     if (!locked && status == ExitOk)
         PrintOut(QStringLiteral("Le registre était ouvert dans Fichora : copie faite quand même (--force) ; "

@@ -1,0 +1,192 @@
+#include "outils/catalogue.h"
+
+#include "config/configfile.h"
+#include "config/fieldgeometry.h"
+#include "outils/cataloguelayout.h"
+#include "outils/console.h"
+#include "outils/register.h"
+#include "records/datafiles.h"
+#include "records/emptyrecord.h"
+#include "records/fileerror.h"
+#include "records/total.h"
+
+#include <QDate>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+const char CatalogueHelp[] =
+    "fichora-outils catalogue [FICHIER.pdf] [--marquees]\n"
+    "    Écrit un catalogue PDF au format A4 : en première page le titre du\n"
+    "    registre, la date et le nombre de fiches ; puis chaque fiche non vide\n"
+    "    avec sa première photo, les champs que l'impression montre et\n"
+    "    quantité × prix ; le total à la fin. Les fiches dont la photo manque\n"
+    "    sont listées en fin de catalogue.\n"
+    "    Sans FICHIER.pdf : catalogue-AAAA-MM-JJ.pdf dans le dossier du registre.\n"
+    "    --marquees  seulement les fiches marquées pour l'impression.\n"
+    "    Le registre n'est que lu.";
+
+namespace {
+
+const QString MarkedOnly = QStringLiteral("--marquees");
+constexpr int PhotoDotsPerInch = 200;  // sharp on paper, light in the file
+
+// The records as the window's boxes show them, each cut to its box.
+CatalogueRecord CatalogueEntry(const RegisterPaths &paths, int record, const RecordData &data)
+{
+    CatalogueRecord entry;
+    entry.Record = record;
+    for (int f = 0; f < FieldsPerRecord; ++f)
+        entry.Fields[f] = data.Fields[f].left(FieldMaxLength[f]);
+    entry.Photo = FirstPhoto(paths.PhotoFolder, entry.Fields[PhotoField - 1]);
+    return entry;
+}
+
+// Throws FileError.
+CatalogueContent ReadContent(const RegisterPaths &paths, const Configuration &config, bool markedOnly)
+{
+    CatalogueContent content;
+    content.Title = config.Value(LineTitle);
+    content.Date = QLocale(QLocale::French, QLocale::France).toString(QDate::currentDate(), QStringLiteral("d MMMM yyyy"));
+    for (int f = 0; f < FieldsPerRecord; ++f)
+        content.Captions[f] = config.Value(LineFirstField + f);
+    content.TotalPrefix = config.Value(LineTotalPrefix);
+    content.MarkedOnly = markedOnly;
+    DataFiles files;
+    try {
+        OpenDataFilesForReading(files, paths.Folder, paths.BaseName);
+        // The caption of the total's frame, then the text the window's Total shows.
+        content.TotalLine = config.Value(LineTotalFrame) + QLatin1Char(' ') + content.TotalPrefix
+                            + TotalText(RunningTotal(files));
+        const std::vector<RecordData> records = ReadRecords(files, 0, RecordCount);
+        for (int r = 0; r < RecordCount; ++r) {
+            const RecordData &data = records[size_t(r)];
+            if (RecordDataIsEmpty(data) || (markedOnly && data.Mark == 0))
+                continue;
+            content.Records.push_back(CatalogueEntry(paths, r, data));
+        }
+    } catch (const FileError &) {
+        CloseDataFiles(files);
+        throw;
+    }
+    CloseDataFiles(files);
+    return content;
+}
+
+void ShowProgress(int done, int count)
+{
+    std::fprintf(stderr, "\rCatalogue : fiche %d / %d", done, count);
+    if (done == count)
+        std::fprintf(stderr, "\r%40s\r", "");
+    std::fflush(stderr);
+}
+
+QString Summary(const QString &shownTarget, const CatalogueContent &content, const CatalogueOutcome &outcome)
+{
+    const int n = int(content.Records.size());
+    const QString records = n == 0 ? QStringLiteral("aucune fiche")
+                          : n == 1 ? QStringLiteral("1 fiche")
+                                   : QStringLiteral("%1 fiches").arg(n);
+    QString line = QStringLiteral("Catalogue écrit dans %1 : %2, %3 page%4")
+                       .arg(shownTarget, records)
+                       .arg(outcome.Pages)
+                       .arg(outcome.Pages > 1 ? QStringLiteral("s") : QString());
+    const int missing = int(outcome.PhotoProblems.size());
+    if (missing == 1)
+        line += QStringLiteral(" ; 1 fiche sans sa photo (voir la fin du catalogue)");
+    else if (missing > 1)
+        line += QStringLiteral(" ; %1 fiches sans leur photo (voir la fin du catalogue)").arg(missing);
+    return line + QLatin1Char('.');
+}
+
+int WriteCatalogue(const RegisterPaths &paths, const QString &target, const CatalogueContent &content)
+{
+    // Written aside and renamed at the end: a failed run leaves an older file whole.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        PrintError(QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(Shown(paths, target), file.errorString()));
+        return ExitProblem;
+    }
+    CatalogueOutcome outcome;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setTitle(content.Title);
+        writer.setCreator(QStringLiteral("fichora-outils"));
+        outcome = DrawCatalogue(writer, content, PhotoDotsPerInch, isatty(fileno(stderr)) ? ShowProgress : nullptr);
+    }
+    if (outcome.Pages == 0 || !file.commit()) {
+        file.cancelWriting();
+        PrintError(QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(Shown(paths, target), file.errorString()));
+        return ExitProblem;
+    }
+    PrintOut(Summary(Shown(paths, target), content, outcome));
+    return ExitOk;
+}
+
+} // namespace
+
+int Catalogue(const QStringList &words)
+{
+    Arguments arguments;
+    QString error;
+    if (!SortArguments(words, {MarkedOnly}, 1, &arguments, &error)) {
+        PrintError(error);
+        return ExitUsage;
+    }
+    const RegisterPaths paths = CurrentRegister();
+    const ConfigResult config = LoadConfigurationFile(paths.ConfigPath);
+    if (!config.Ok) {
+        PrintError(ConfigErrorMessage(paths.ConfigPath, config));
+        return ExitProblem;
+    }
+    CatalogueContent content;
+    try {
+        content = ReadContent(paths, config.Config, arguments.Options.contains(MarkedOnly));
+    } catch (const FileError &failure) {
+        PrintError(failure.Message);
+        return ExitProblem;
+    }
+    const QString target = arguments.Positional.value(
+        0, paths.Folder + QStringLiteral("catalogue-%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate)));
+    if (IsRegisterFile(paths, target)) {
+        PrintError(QStringLiteral("Refusé : %1 est un fichier du registre ; choisissez un autre nom, par exemple catalogue.pdf.").arg(target));
+        return ExitUsage;
+    }
+    return WriteCatalogue(paths, target, content);
+}
+
+namespace {
+
+// Qt's own diagnostics (a run without XDG_RUNTIME_DIR from cron, a JPEG with
+// trailing bytes) are English noise beside the command's French messages,
+// which say what went wrong; only Qt's critical errors still come through.
+void KeepQtQuiet(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        PrintError(message);
+}
+
+} // namespace
+
+int RunCatalogueCommand(int argc, char *argv[])
+{
+    qInstallMessageHandler(KeepQtQuiet);
+    // The pages need fonts and pictures but never a window: no display is
+    // needed, so that the command runs over ssh and from cron alike.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const QStringList words = QCoreApplication::arguments().mid(2);
+    if (words.contains(QStringLiteral("--help")) || words.contains(QStringLiteral("-h"))) {
+        PrintOut(QString::fromUtf8(CatalogueHelp));
+        return ExitOk;
+    }
+    return Catalogue(words);
+}

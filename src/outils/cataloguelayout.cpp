@@ -1,0 +1,264 @@
+#include "outils/cataloguelayout.h"
+
+#include "config/printflags.h"
+#include "outils/report.h"
+#include "records/total.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+
+namespace {
+
+// The page, in millimetres from the top-left corner of an A4 sheet.
+constexpr double Left = 15;
+constexpr double Right = 195;
+constexpr double Top = 15;
+constexpr double Bottom = 280;      // the page number lies below
+constexpr double FooterTop = 284;
+constexpr double PhotoBox = 55;     // the photo fits in a square of this side
+constexpr double TextLeft = Left + PhotoBox + 6;
+constexpr double CaptionWidth = 38;
+constexpr double HeadingHeight = 6.5;
+constexpr double LineHeight = 5.5;
+constexpr double BlockHeight = HeadingHeight + 9 * LineHeight;
+constexpr double BlockPitch = BlockHeight + 5;
+constexpr double TextSize = 10;     // points
+constexpr double SmallestSize = 6;  // a long text shrinks to fit its line, no further
+
+const QString FontFamily = QStringLiteral("Liberation Sans");
+
+// One pass over the pages: the first only counts them (no painter), the
+// second draws them knowing their number.
+struct Sheet
+{
+    explicit Sheet(QPdfWriter &writer, QPainter *painter = nullptr, int photoDotsPerInch = 0, int pageCount = 0)
+        : Writer(writer), Painter(painter), PhotoDotsPerInch(photoDotsPerInch), PageCount(pageCount)
+    {
+    }
+    QPdfWriter &Writer;
+    QPainter *Painter;
+    int PhotoDotsPerInch;
+    int PageCount;
+    int Page = 0;
+    double Y = Top;
+    QStringList Problems;
+};
+
+double Dots(const Sheet &sheet, double mm)
+{
+    return mm * sheet.Writer.resolution() / 25.4;
+}
+
+QRectF DotsRect(const Sheet &sheet, double x, double y, double width, double height)
+{
+    return QRectF(Dots(sheet, x), Dots(sheet, y), Dots(sheet, width), Dots(sheet, height));
+}
+
+QFont Font(double points, bool bold = false)
+{
+    QFont font(FontFamily);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// Texts are drawn as text, so that a reader can search and copy them.
+void Write(Sheet &sheet, double x, double y, double width, double height, QFont font, const QString &text,
+           Qt::Alignment alignment = Qt::AlignLeft)
+{
+    if (!sheet.Painter || text.isEmpty())
+        return;
+    const double room = Dots(sheet, width);
+    while (font.pointSizeF() > SmallestSize && QFontMetricsF(font, &sheet.Writer).horizontalAdvance(text) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    sheet.Painter->setFont(font);
+    sheet.Painter->drawText(DotsRect(sheet, x, y, width, height), int(alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
+                            text);
+}
+
+void StartPage(Sheet &sheet)
+{
+    if (sheet.Page > 0 && sheet.Painter)
+        sheet.Writer.newPage();
+    ++sheet.Page;
+    sheet.Y = Top;
+    Write(sheet, Left, FooterTop, Right - Left, 6, Font(9),
+          QStringLiteral("page %1 / %2").arg(sheet.Page).arg(sheet.PageCount), Qt::AlignHCenter);
+}
+
+void Need(Sheet &sheet, double height)
+{
+    if (sheet.Y + height > Bottom)
+        StartPage(sheet);
+}
+
+void Rule(Sheet &sheet, double y)
+{
+    if (!sheet.Painter)
+        return;
+    sheet.Painter->setPen(QPen(QColor(170, 170, 170), Dots(sheet, 0.2)));
+    sheet.Painter->drawLine(QPointF(Dots(sheet, Left), Dots(sheet, y)), QPointF(Dots(sheet, Right), Dots(sheet, y)));
+    sheet.Painter->setPen(Qt::black);
+}
+
+QString CountText(const CatalogueContent &content)
+{
+    const int n = int(content.Records.size());
+    if (n == 0)
+        return content.MarkedOnly ? QStringLiteral("Aucune fiche marquée") : QStringLiteral("Aucune fiche");
+    if (n == 1)
+        return content.MarkedOnly ? QStringLiteral("1 fiche marquée") : QStringLiteral("1 fiche");
+    return (content.MarkedOnly ? QStringLiteral("%1 fiches marquées") : QStringLiteral("%1 fiches")).arg(n);
+}
+
+void DrawHeading(Sheet &sheet, const CatalogueContent &content)
+{
+    Write(sheet, Left, sheet.Y, Right - Left, 10, Font(20, true), content.Title, Qt::AlignHCenter);
+    sheet.Y += 11;
+    Write(sheet, Left, sheet.Y, Right - Left, 6, Font(11), QStringLiteral("Catalogue du %1").arg(content.Date),
+          Qt::AlignHCenter);
+    sheet.Y += 6;
+    Write(sheet, Left, sheet.Y, Right - Left, 6, Font(11), CountText(content), Qt::AlignHCenter);
+    sheet.Y += 8;
+    Rule(sheet, sheet.Y);
+    sheet.Y += 5;
+}
+
+// A plain number, as a user types a quantity or a price.
+bool IsNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    return number.match(text.trimmed()).hasMatch();
+}
+
+// "2 × 12.50 = € 25.00", worked out as the total works it out; empty unless
+// the record counts in the total with two plain numbers.
+QString Product(const CatalogueRecord &record, const QString &prefix)
+{
+    const QString &quantity = record.Fields[QuantityField - 1];
+    const QString &amount = record.Fields[AmountField - 1];
+    if (!IsNumber(quantity) || !IsNumber(amount) || amount.startsWith(QLatin1Char(' ')))
+        return QString();
+    TotalSum sum;
+    AddToTotal(sum, quantity, amount);
+    return QStringLiteral("%1 × %2 = %3%4").arg(quantity.trimmed(), amount.trimmed(), prefix, TotalText(sum));
+}
+
+QString ProblemText(const CatalogueRecord &record, PhotoState state)
+{
+    const QString what = state == PhotoState::Missing ? QStringLiteral("introuvable dans PHOTOS")
+                                                      : QStringLiteral("illisible");
+    return QStringLiteral("%1 : photo « %2 » %3").arg(RecordName(record.Record), record.Photo.Name, what);
+}
+
+// The photo at the top of its square, centred across it; a framed note in
+// its place when it cannot be shown.
+void DrawPhoto(Sheet &sheet, const CatalogueRecord &record, double top)
+{
+    PhotoState state = record.Photo.State;
+    if (state == PhotoState::None)
+        return;
+    if (state == PhotoState::Found) {
+        const QSizeF size = FittedSize(record.Photo.Pixels, QSizeF(PhotoBox, PhotoBox));
+        if (!sheet.Painter)
+            return;
+        const QImage image = LoadPrintedPhoto(record.Photo, size, sheet.PhotoDotsPerInch);
+        if (!image.isNull()) {
+            sheet.Painter->drawImage(DotsRect(sheet, Left + (PhotoBox - size.width()) / 2, top, size.width(), size.height()),
+                                     image);
+            return;
+        }
+        state = PhotoState::Unreadable;
+    }
+    sheet.Problems.append(ProblemText(record, state));
+    if (!sheet.Painter)
+        return;
+    sheet.Painter->setPen(QPen(QColor(170, 170, 170), Dots(sheet, 0.3)));
+    sheet.Painter->drawRect(DotsRect(sheet, Left, top, PhotoBox, PhotoBox * 0.75));
+    sheet.Painter->setPen(Qt::black);
+    Write(sheet, Left + 2, top + PhotoBox * 0.375 - 6, PhotoBox - 4, 6, Font(9),
+          state == PhotoState::Missing ? QStringLiteral("Photo introuvable") : QStringLiteral("Photo illisible"),
+          Qt::AlignHCenter);
+    Write(sheet, Left + 2, top + PhotoBox * 0.375, PhotoBox - 4, 6, Font(9), record.Photo.Name, Qt::AlignHCenter);
+}
+
+void DrawRecord(Sheet &sheet, const CatalogueContent &content, const CatalogueRecord &record)
+{
+    Need(sheet, BlockHeight);
+    const double top = sheet.Y;
+    DrawPhoto(sheet, record, top);
+    Write(sheet, TextLeft, top, Right - TextLeft, HeadingHeight, Font(11, true), RecordName(record.Record));
+    const double valueLeft = TextLeft + CaptionWidth;
+    double y = top + HeadingHeight;
+    for (int f = 1; f <= FieldsPerRecord; ++f) {
+        if (!FieldIsPrinted(f))
+            continue;
+        Write(sheet, TextLeft, y, CaptionWidth - 1, LineHeight, Font(TextSize), content.Captions[f - 1]);
+        Write(sheet, valueLeft, y, Right - valueLeft, LineHeight, Font(TextSize),
+              QStringLiteral(":  ") + record.Fields[f - 1]);
+        y += LineHeight;
+    }
+    const QString product = Product(record, content.TotalPrefix);
+    if (!product.isEmpty()) {
+        Write(sheet, TextLeft, y, CaptionWidth - 1, LineHeight, Font(TextSize),
+              content.Captions[QuantityField - 1] + QStringLiteral(" × ") + content.Captions[AmountField - 1]);
+        Write(sheet, valueLeft, y, Right - valueLeft, LineHeight, Font(TextSize), QStringLiteral(":  ") + product);
+    }
+    Rule(sheet, top + BlockHeight + 2.5);
+    sheet.Y = top + BlockPitch;
+}
+
+void DrawEnd(Sheet &sheet, const CatalogueContent &content)
+{
+    if (TotalIsPrinted) {
+        Need(sheet, 14);
+        Write(sheet, Left, sheet.Y + 2, Right - Left, 10, Font(14, true), content.TotalLine, Qt::AlignHCenter);
+        sheet.Y += 14;
+    }
+    if (sheet.Problems.isEmpty())
+        return;
+    Need(sheet, 8 + LineHeight);
+    Write(sheet, Left, sheet.Y, Right - Left, 8, Font(11, true), QStringLiteral("Fiches imprimées sans leur photo :"));
+    sheet.Y += 8;
+    for (const QString &problem : sheet.Problems) {
+        Need(sheet, LineHeight);
+        Write(sheet, Left, sheet.Y, Right - Left, LineHeight, Font(TextSize), problem);
+        sheet.Y += LineHeight;
+    }
+}
+
+void Lay(Sheet &sheet, const CatalogueContent &content, const std::function<void(int, int)> &progress)
+{
+    StartPage(sheet);
+    if (TitleIsPrinted)
+        DrawHeading(sheet, content);
+    const int count = int(content.Records.size());
+    for (int i = 0; i < count; ++i) {
+        DrawRecord(sheet, content, content.Records[size_t(i)]);
+        if (sheet.Painter && progress)
+            progress(i + 1, count);
+    }
+    DrawEnd(sheet, content);
+}
+
+} // namespace
+
+CatalogueOutcome DrawCatalogue(QPdfWriter &writer, const CatalogueContent &content, int photoDotsPerInch,
+                               const std::function<void(int done, int count)> &progress)
+{
+    CatalogueOutcome outcome;
+    Sheet counting(writer);
+    Lay(counting, content, progress);
+
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return outcome;
+    Sheet drawing(writer, &painter, photoDotsPerInch, counting.Page);
+    Lay(drawing, content, progress);
+    painter.end();
+    outcome.Pages = drawing.Page;
+    outcome.PhotoProblems = drawing.Problems;
+    return outcome;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "outils/cataloguephoto.h"
+#include "records/constants.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QPdfWriter;
+
+// The pages of the catalogue: a heading on the first page, one block per
+// record (its first photo beside the captions and texts that printing shows,
+// and quantity × price), the total at the end, then the records whose photo
+// could not be put in. Every page is numbered « page n / N ».
+
+struct CatalogueRecord
+{
+    int Record = 0;                    // 0 to 399
+    QString Fields[FieldsPerRecord];   // as the window's boxes show them
+    CataloguePhoto Photo;
+};
+
+struct CatalogueContent
+{
+    QString Title;
+    QString Date;                        // "13 décembre 2026"
+    QString Captions[FieldsPerRecord];
+    QString TotalPrefix;
+    QString TotalLine;                   // the total's caption, then the window's Total text
+    bool MarkedOnly = false;             // only the records marked for printing
+    std::vector<CatalogueRecord> Records;
+};
+
+struct CatalogueOutcome
+{
+    int Pages = 0;
+    QStringList PhotoProblems;  // one French line per record shown without its photo
+};
+
+// Draws everything on `writer`, which the caller has set to A4; `progress`
+// hears of every record placed. Photos are embedded at `photoDotsPerInch`.
+CatalogueOutcome DrawCatalogue(QPdfWriter &writer, const CatalogueContent &content, int photoDotsPerInch,
+                               const std::function<void(int done, int count)> &progress);

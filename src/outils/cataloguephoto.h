@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+
+// The first photo of a record, chosen as the window chooses the picture it
+// shows, and read at the size the catalogue prints it.
+
+enum class PhotoState {
+    None,        // the record names no photo of its own
+    Found,       // the file's header reads as a picture
+    Missing,     // no such file in PHOTOS
+    Unreadable,  // a file that is no picture, or a damaged one
+};
+
+struct CataloguePhoto
+{
+    QString Name;
+    QString Path;
+    PhotoState State = PhotoState::None;
+    QSize Pixels;  // the picture's size, turned upright as its camera noted
+};
+
+// Looks at the file's header only: cheap enough for every record. A photo
+// list without a "." names no file (the window shows its default picture
+// then, which is not the record's own).
+CataloguePhoto FirstPhoto(const QString &photoFolder, const QString &photoList);
+
+// The size, in millimetres, of a picture of `pixels` fitted into `box`,
+// keeping its proportions.
+QSizeF FittedSize(QSize pixels, QSizeF box);
+
+// The picture decoded straight to what `printedMm` needs at `dotsPerInch`
+// (never enlarged), so that a 12-megapixel photo is never held whole. A null
+// image when decoding fails.
+QImage LoadPrintedPhoto(const CataloguePhoto &photo, QSizeF printedMm, int dotsPerInch);

@@ -1,0 +1,200 @@
+#include "records/datafiles.h"
+#include "testsupport.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace TestSupport;
+
+namespace {
+
+struct Outcome
+{
+    int Status = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+// A program run to its end in `folder`: the built fichora-outils, or one of
+// the poppler tools that PDF viewers are built on.
+Outcome Run(const QString &folder, const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+        return outcome;
+    outcome.Status = process.exitCode();
+    outcome.Out = process.readAllStandardOutput();
+    outcome.Err = process.readAllStandardError();
+    return outcome;
+}
+
+QString Poppler(const char *tool)
+{
+    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+    if (path.isEmpty())
+        qFatal("%s is missing: install poppler-utils (scripts/install-dependencies.sh test)", tool);
+    return path;
+}
+
+QString PdfText(const RegisterFolder &folder, const QString &pdf)
+{
+    return QString::fromUtf8(Run(folder.Path(), Poppler("pdftotext"), {pdf, "-"}).Out);
+}
+
+// The images of the PDF as pdfimages lists them: one row of columns each.
+QList<QStringList> PdfImages(const RegisterFolder &folder, const QString &pdf)
+{
+    const QStringList lines = QString::fromUtf8(Run(folder.Path(), Poppler("pdfimages"), {"-list", pdf}).Out)
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QList<QStringList> rows;
+    for (const QString &line : lines.mid(2))
+        rows.append(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    return rows;
+}
+
+RecordData Record(const QStringList &fields, int mark)
+{
+    RecordData data;
+    for (int f = 0; f < FieldsPerRecord; ++f)
+        data.Fields[f] = fields.value(f);
+    data.Mark = mark;
+    return data;
+}
+
+void MakeRegister(const RegisterFolder &folder, const QMap<int, RecordData> &records)
+{
+    DataFiles files;
+    OpenDataFiles(files, folder.Path() + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
+    InitialiseDataFiles(files);
+    for (auto it = records.begin(); it != records.end(); ++it)
+        WriteRecord(files, it.key(), it.value());
+    CloseDataFiles(files);
+}
+
+// A camera's photo as far as a JPEG coder can tell: smooth shapes and shades
+// with some grain, not flat colour and not noise.
+void WriteLargePhoto(const QString &path, int width, int height, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage small(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x)
+            small.setPixel(x, y, qRgb(random.bounded(256), random.bounded(256), random.bounded(256)));
+    QImage photo = small.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&photo);
+    for (int i = 0; i < 40; ++i) {
+        painter.setPen(QPen(QColor::fromRgb(random.generate()), random.bounded(2, 20)));
+        painter.drawLine(random.bounded(width), random.bounded(height), random.bounded(width), random.bounded(height));
+    }
+    painter.end();
+    QVERIFY(photo.save(path, "JPG", 90));
+}
+
+const QString Tool = QStringLiteral(FICHORA_OUTILS_PATH);
+
+} // namespace
+
+class TestCatalogue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each record that is not empty, or each marked one, with the fields the
+    // printed page shows, its photo, quantity × price and the window's total.
+    void catalogueHoldsTheRecordsAsPrintingShowsThem_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("pdf");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<int>("images");
+        const QString dated = QStringLiteral("catalogue-%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate));
+        QTest::newRow("every record") << QStringList{} << dated
+            << QStringList{"5 fiches", "Fiche 1", "Fiche 2", "Fiche 5", "Fiche 7", "Fiche 8", "Lampe", "Chaise",
+                           "2 × 12.50 = $ 25.00", "Fiche 2 : photo « absente.jpg » introuvable",
+                           "Fiche 8 : photo « vase.jpg » illisible", "page 1 / 2", "page 2 / 2"}
+            << QStringList{"Fiche 3", "Fiche 4", "Fiche 6"} << 2;
+        QTest::newRow("marked only") << QStringList{"marquees.pdf", "--marquees"} << "marquees.pdf"
+            << QStringList{"2 fiches marquées", "Fiche 1", "Fiche 5", "page 1 / 1"}
+            << QStringList{"Fiche 2", "Fiche 3", "Fiche 7", "Lampe", "Chaise", "absente.jpg", "vase.jpg"} << 1;
+    }
+
+    void catalogueHoldsTheRecordsAsPrintingShowsThem()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, pdf);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, left);
+        QFETCH(int, images);
+        RegisterFolder folder;
+        WritePhotos(folder, {{"perceuse.jpg", Qt::red}, {"chaise.jpg", Qt::blue}});
+        folder.Write("PHOTOS/vase.jpg", "pas une image");
+        MakeRegister(folder, {
+            {0, Record({"Perceuse", "PV-18", "", "", "Atelier", "", "", "2", "12.50", "perceuse.jpg,autre.jpg"}, 1)},
+            {1, Record({"Lampe", "", "", "", "", "", "", "1", "34.5", "absente.jpg"}, 0)},
+            {2, Record({"", "", "", "", "", "", "", "5", "", ""}, 1)},           // empty: the quantity is not looked at
+            {4, Record({"", "", "", "", " ", "", "", "1", " 7", ""}, 1)},        // a blank is not empty; " 7" does not count
+            {6, Record({"Chaise", "", "", "", "", "", "", "1", "abc", "chaise.jpg"}, 0)},
+            {7, Record({"Vase", "", "", "", "", "", "", "1", "", "vase.jpg"}, 0)},
+        });
+        const Outcome made = Run(folder.Path(), Tool, QStringList{"catalogue"} + options);
+        QCOMPARE(made.Status, 0);
+        QVERIFY2(made.Out.startsWith("Catalogue écrit dans " + pdf.toUtf8()), made.Out);
+
+        const QString text = PdfText(folder, pdf);
+        for (const QString &expected : shown + QStringList{"Inventaire du matériel", "Total $ 59.50"})
+            QVERIFY2(text.contains(expected), qPrintable(expected + "\n" + text));
+        // Neither the hidden quantity's line nor the photo list is shown.
+        for (const QString &absent : left + QStringList{"perceuse.jpg", "Photos"})
+            QVERIFY2(!text.contains(absent), qPrintable(absent + "\n" + text));
+        QCOMPARE(text.count(QStringLiteral("Quantité")), text.count(QStringLiteral("Quantité × Prix")));
+        QCOMPARE(PdfImages(folder, pdf).size(), images);
+    }
+
+    // Twelve-megapixel photos are embedded at 200 dpi as JPEG: a register of
+    // 400 such records makes a file of tens of megabytes, not gigabytes.
+    void largePhotosAreEmbeddedAtPrintSize()
+    {
+        RegisterFolder folder;
+        const QStringList names = {"a.jpg", "b.jpg", "c.jpg"};
+        WriteLargePhoto(folder.Path("PHOTOS/a.jpg"), 4000, 3000, 1);
+        WriteLargePhoto(folder.Path("PHOTOS/b.jpg"), 4000, 3000, 2);
+        WriteLargePhoto(folder.Path("PHOTOS/c.jpg"), 3000, 4000, 3);
+        constexpr int Records = 100;  // a quarter of a register, to keep the test short
+        QMap<int, RecordData> records;
+        for (int r = 0; r < Records; ++r)
+            records.insert(r, Record({QStringLiteral("Objet %1").arg(r + 1), "", "", "", "", "", "", "1", "10",
+                                      names.at(r % names.size())}, 0));
+        MakeRegister(folder, records);
+
+        const Outcome made = Run(folder.Path(), Tool, {"catalogue", "photos.pdf"});
+        QCOMPARE(made.Status, 0);
+        const QList<QStringList> images = PdfImages(folder, "photos.pdf");
+        QCOMPARE(images.size(), Records);
+        for (const QStringList &image : images) {
+            // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+            QCOMPARE(image.value(8), QStringLiteral("jpeg"));
+            QVERIFY2(qMax(image.value(3).toInt(), image.value(4).toInt()) <= 440, qPrintable(image.join(' ')));
+            QVERIFY2(qAbs(image.value(12).toInt() - 200) <= 5, qPrintable(image.join(' ')));
+        }
+        const qint64 bytes = QFileInfo(folder.Path("photos.pdf")).size();
+        const qint64 perImage = bytes / Records;
+        qInfo("%lld bytes a record; %.1f MB for 400 records", perImage, 400.0 * perImage / 1e6);
+        // 434 × 326 pixels hold 425 kB raw; a JPEG of them a fraction of that.
+        QVERIFY2(perImage < 150'000, qPrintable(QString::number(perImage)));
+        QVERIFY(400 * perImage < 100'000'000);
+    }
+};
+
+QTEST_MAIN(TestCatalogue)
+#include "tst_catalogue.moc"
