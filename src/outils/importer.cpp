@@ -134,11 +134,10 @@ QString Description(const Plan &plan, bool replace, bool future)
     return what + QStringLiteral(" (%1 fiche(s) changée(s))").arg(plan.Changed);
 }
 
-// Progress on a terminal: a long file takes a moment to check and write.
 void Progress(int done, int total)
 {
-    if (total >= 200 && done % 50 == 0)
-        ShowProgress(QStringLiteral("Importation : %1 / %2").arg(done).arg(total));
+    if (done % 50 == 0)
+        ShowProgress(QStringLiteral("Écriture : fiche %1 / %2").arg(done).arg(total));
 }
 
 // Only the records that change are written: the others keep every byte.
@@ -225,10 +224,18 @@ int Importer(const QStringList &words)
         PrintError(QStringLiteral("Impossible de lire le fichier %1.").arg(file));
         return ExitProblem;
     }
+    // Progress on a terminal, for a file that takes a moment to check.
+    const bool large = bytes.size() > 64 * 1024;
+    if (large)
+        ShowProgress(QStringLiteral("Lecture de %1...").arg(file));
     const CsvTable table = ReadCsvTable(bytes);
+    if (large && table.Ok)
+        ShowProgress(QStringLiteral("Vérification de %1 lignes...").arg(table.Rows.size()));
+    const ImportedRows rows = table.Ok ? RowsFromTable(table, config.Config, form) : ImportedRows();
+    if (large)
+        EndProgress();
     if (!table.Ok)
         return Refuse(file, QStringLiteral("ligne %1, colonne n° %2 : %3.").arg(table.ErrorLine).arg(table.ErrorColumn).arg(table.Problem));
-    const ImportedRows rows = RowsFromTable(table, config.Config, form);
     if (!rows.Ok)
         return Refuse(file, rows.Problem);
 
