@@ -200,6 +200,21 @@ private slots:
         QCOMPARE(folder.Read("SAUVEGARDES/" + backup + "/VORNIKEL.DON"), before);
     }
 
+    // Amounts the total counts but a spreadsheet reads as text are named:
+    // the spreadsheet's sum leaves them out.
+    void exportNamesAmountsASpreadsheetCannotCount()
+    {
+        RegisterFolder folder;
+        MakeRegister(folder.Path(), {{0, Record({"a", "", "", "", "", "", "", "1", "12.5"})},
+                                     {2, Record({"b", "", "", "", "", "", "", "1", "45 kg"})},
+                                     {3, Record({"c", "", "", "", "", "", "", "1", "abc"})},
+                                     {4, Record({"d", "", "", "", "", "", "", "1", " 7"})},
+                                     {5, Record({"e", "", "", "", "", "", "", "+2", "3"})}});
+        const Outcome outcome = Run(folder.Path(), {"exporter", "fiches.csv"});
+        QCOMPARE(outcome.Status, 0);
+        QVERIFY2(outcome.Err.contains("2 fiche(s) (3, 6)"), outcome.Err);
+    }
+
     void waitsForTheWindow()
     {
         RegisterFolder folder;
