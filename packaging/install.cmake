@@ -5,7 +5,12 @@ include(GNUInstallDirs)
 install(TARGETS fichora fichora-outils RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/fichora-bureau.in ${CMAKE_CURRENT_BINARY_DIR}/fichora-bureau @ONLY)
 install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/fichora-bureau DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/fichora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Installed under the application's id, which the window also announces and
+# the AppStream metadata names as its launchable.
+set(FICHORA_APP_ID org.fichora.Fichora)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/fichora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+        RENAME ${FICHORA_APP_ID}.desktop)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${FICHORA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/fichora.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
 if(EXISTS ${PROJECT_SOURCE_DIR}/resources/fichora-256.png)
@@ -22,6 +27,33 @@ foreach(config ${FICHORA_EXAMPLE_CONFIGS})
           PATTERN SAUVEGARDES EXCLUDE)
 endforeach()
 
+# What Debian asks of every package: the copyright file, the changelog and the
+# manual pages, the last two compressed with gzip -9n so that the package
+# builds byte for byte the same. The package is native (its version has no
+# Debian revision), so its changelog is changelog.gz, and its top entry must
+# name the version being built.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog FICHORA_CHANGELOG_TOP LIMIT_COUNT 1)
+if(NOT FICHORA_CHANGELOG_TOP MATCHES "^fichora \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog must start with an entry for version ${PROJECT_VERSION}")
+endif()
+set(FICHORA_GZIPPED)
+function(fichora_gzip source name)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/gzipped/${name}.gz)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${CMAKE_CURRENT_BINARY_DIR}/gzipped/${name}
+    COMMAND gzip -9nf ${CMAKE_CURRENT_BINARY_DIR}/gzipped/${name}
+    DEPENDS ${source} VERBATIM)
+  set(FICHORA_GZIPPED ${FICHORA_GZIPPED} ${output} PARENT_SCOPE)
+endfunction()
+fichora_gzip(${CMAKE_CURRENT_LIST_DIR}/changelog changelog)
+foreach(page fichora fichora-outils fichora-bureau)
+  fichora_gzip(${CMAKE_CURRENT_LIST_DIR}/man/${page}.1 ${page}.1)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gzipped/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+add_custom_target(fichora_gzipped ALL DEPENDS ${FICHORA_GZIPPED})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/gzipped/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/fichora)
+
 set(FICHORA_MAINTAINER "Mainteneurs de Fichora <fichora@example.org>" CACHE STRING
     "Maintainer named in the Debian package")
 set(CPACK_PACKAGE_NAME fichora)
@@ -37,6 +69,9 @@ configuration de 24 lignes nomme chaque champ et chaque bouton.
 Le paquet contient aussi fichora-outils, qui exporte un registre en CSV,
 le vérifie et le sauvegarde.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://fichora.org/)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The Qt libraries come from dpkg-shlibdeps; what it cannot see is named here:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Fichora and runs every test: the test suite,
-# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# short run of each fuzz target.
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, a
+# short run of each fuzz target, and the checks of the Debian package.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-dependencies.sh" test
@@ -53,7 +53,10 @@ cmake --build "$root/build-fuzz" -j "$jobs"
   done
 )
 
+echo "== Debian package"
+"$root/scripts/check-package.sh"
+
 # Reached only when every step above passed: the test suite twice (plain and
-# under the sanitizers) and each fuzz target.
+# under the sanitizers), each fuzz target and the package's checks.
 tests=$(ctest --test-dir "$root/build" -N | sed -n 's/^Total Tests: //p')
-echo "fichora: $((2 * tests + 4)) passed, 0 failed"
+echo "fichora: $((2 * tests + 5)) passed, 0 failed"

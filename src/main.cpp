@@ -8,7 +8,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fichora"));
-    QApplication::setDesktopFileName(QStringLiteral("fichora"));
+    QApplication::setDesktopFileName(QStringLiteral("org.fichora.Fichora"));
     QApplication::setStyle(QStringLiteral("Fusion"));
     Form1 window;
     if (!Startup(window))
