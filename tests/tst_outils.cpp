@@ -178,8 +178,11 @@ private slots:
         QCOMPARE(rows.at(0), (QStringList{"D\u00e9signation \u20ac \"courte\"", "R\u00e9f\u00e9rence", "Date d'achat",
                                           "Fournisseur", "Emplacement", "\u00c9tat", "Remarques", "Quantit\u00e9",
                                           "Prix", "Photos", "Marque"}));
-        for (int r = 0; r < rowCount; ++r)
-            QCOMPARE(rows.at(1 + r), Row(records.value(r, BlankRecordData())));
+        for (int r = 0; r < rowCount; ++r) {
+            QStringList expected = Row(records.value(r, BlankRecordData()));
+            expected[AmountField - 1].replace(QLatin1Char('.'), QLatin1Char(','));  // a number a French spreadsheet reads
+            QCOMPARE(rows.at(1 + r), expected);
+        }
         QCOMPARE(folder.Read("VORNIKEL.DON"), dataBefore);
     }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 void Print(std::FILE *stream, const QString &text)
@@ -45,4 +47,16 @@ bool SortArguments(const QStringList &words, const QStringList &known, int maxPo
         return false;
     }
     return true;
+}
+
+void ShowProgress(const QString &text)
+{
+    if (::isatty(STDERR_FILENO))
+        std::fputs(("\r" + text + QStringLiteral("\x1b[K")).toUtf8().constData(), stderr);
+}
+
+void EndProgress()
+{
+    if (::isatty(STDERR_FILENO))
+        std::fputs("\r\x1b[K", stderr);
 }

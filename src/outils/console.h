@@ -24,3 +24,8 @@ struct Arguments
 // `maxPositional` other words. "--" ends the options.
 bool SortArguments(const QStringList &words, const QStringList &known, int maxPositional,
                    Arguments *arguments, QString *error);
+
+// A progress line on standard error, rewritten in place, only when standard
+// error is a terminal; EndProgress clears it.
+void ShowProgress(const QString &text);
+void EndProgress();

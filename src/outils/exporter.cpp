@@ -1,11 +1,13 @@
 #include "outils/exporter.h"
 
 #include "config/configfile.h"
+#include "outils/cellform.h"
 #include "outils/console.h"
 #include "outils/csv.h"
 #include "outils/register.h"
 #include "records/datafiles.h"
 #include "records/fileerror.h"
+#include "records/total.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -13,43 +15,78 @@
 #include <cstdio>
 
 const char ExporterHelp[] =
-    "fichora-outils exporter [FICHIER.csv] [--avec-reserve]\n"
+    "fichora-outils exporter [FICHIER.csv] [--avec-reserve] [--point]\n"
     "    Écrit les 400 fiches du registre au format CSV pour un tableur :\n"
     "    UTF-8 avec marque d'ordre des octets, champs séparés par « ; »,\n"
     "    une ligne d'en-tête faite des titres des champs de VORNIKEL.CFG,\n"
     "    et la marque d'impression en dernière colonne (« Marque »).\n"
+    "    Quantité et prix qui sont des nombres s'écrivent avec une virgule\n"
+    "    (129,90) : le tableur les lit comme des nombres, et la somme des\n"
+    "    quantités × prix y donne le total de la fenêtre. Un texte qu'un tableur\n"
+    "    prendrait pour une formule (=, +, -, @) ou réécrirait (0012) commence\n"
+    "    par une apostrophe ; importer l'enlève.\n"
     "    Sans FICHIER.csv (ou avec « - »), le CSV va sur la sortie standard.\n"
     "    --avec-reserve  ajoute la fiche de réserve (la 401e) à la fin.\n"
-    "    Le registre n'est que lu.";
+    "    --point         garde le point décimal (tableur en anglais).\n"
+    "    Le registre n'est que lu.\n"
+    "    Exemple : fichora-outils exporter fiches.csv";
 
 namespace {
 
 const QString WithSpare = QStringLiteral("--avec-reserve");
+const QString Point = QStringLiteral("--point");
 
-QByteArray HeaderRow(const Configuration &config)
+QByteArray HeaderRow(const Configuration &config, NumberForm form)
 {
     QStringList captions;
     for (int f = 0; f < FieldsPerRecord; ++f)
-        captions.append(config.Value(LineFirstField + f));
+        captions.append(CellFromText(config.Value(LineFirstField + f), 0, form));
     captions.append(QStringLiteral("Marque"));
     return CsvRow(captions);
 }
 
-QByteArray RecordRow(const RecordData &data)
+QByteArray RecordRow(const RecordData &data, NumberForm form)
 {
     QStringList cells;
-    for (const QString &field : data.Fields)
-        cells.append(field);
+    for (int f = 1; f <= FieldsPerRecord; ++f)
+        cells.append(CellFromText(data.Fields[f - 1], f, form));
     cells.append(QString::number(data.Mark));
     return CsvRow(cells);
 }
 
-QByteArray Csv(const Configuration &config, const DataFiles &files, int recordCount)
+// The total counts this record, but a spreadsheet sees a text where it
+// counts a number ("45 kg", "+5", "1,5"), so its sum would differ.
+bool CountedAsText(const RecordData &data)
 {
-    QByteArray csv = CsvByteOrderMark() + HeaderRow(config);
-    for (int r = 0; r < recordCount; ++r)
-        csv += RecordRow(ReadRecord(files, r));
+    const QString &quantity = data.Fields[QuantityField - 1];
+    const QString &amount = data.Fields[AmountField - 1];
+    if (amount.startsWith(QLatin1Char(' ')) || LeadingNumber(quantity) * LeadingNumber(amount) == 0)
+        return false;
+    return !IsPlainNumber(quantity) || !IsPlainNumber(amount);
+}
+
+QByteArray Csv(const Configuration &config, const DataFiles &files, int recordCount, NumberForm form, QList<int> *asText)
+{
+    QByteArray csv = CsvByteOrderMark() + HeaderRow(config, form);
+    for (int r = 0; r < recordCount; ++r) {
+        const RecordData data = ReadRecord(files, r);
+        csv += RecordRow(data, form);
+        if (r < RecordCount && CountedAsText(data))
+            asText->append(r);
+    }
     return csv;
+}
+
+void WarnAboutTexts(const QList<int> &records)
+{
+    if (records.isEmpty())
+        return;
+    QStringList numbers;
+    for (int r : records.mid(0, 10))
+        numbers.append(QString::number(r + 1));
+    PrintError(QStringLiteral("Attention : %1 fiche(s) (%2%3) ont une quantité ou un prix qui n'est pas un simple nombre "
+                              "mais que le total compte ; le tableur les lit comme du texte, sa somme ne les compte pas.")
+                   .arg(records.size()).arg(numbers.join(QStringLiteral(", ")), records.size() > 10 ? QStringLiteral("...") : QString()));
 }
 
 bool WriteToStandardOutput(const QByteArray &csv)
@@ -80,7 +117,7 @@ int Exporter(const QStringList &words)
 {
     Arguments arguments;
     QString error;
-    if (!SortArguments(words, {WithSpare}, 1, &arguments, &error)) {
+    if (!SortArguments(words, {WithSpare, Point}, 1, &arguments, &error)) {
         PrintError(error);
         return ExitUsage;
     }
@@ -91,17 +128,20 @@ int Exporter(const QStringList &words)
         return ExitProblem;
     }
     const int recordCount = arguments.Options.contains(WithSpare) ? RecordCount + 1 : RecordCount;
+    const NumberForm form = arguments.Options.contains(Point) ? NumberForm::Point : NumberForm::Comma;
     DataFiles files;
     QByteArray csv;
+    QList<int> asText;
     try {
         OpenDataFilesForReading(files, paths.Folder, paths.BaseName);
-        csv = Csv(config.Config, files, recordCount);
+        csv = Csv(config.Config, files, recordCount, form, &asText);
     } catch (const FileError &failure) {
         CloseDataFiles(files);
         PrintError(failure.Message);
         return ExitProblem;
     }
     CloseDataFiles(files);
+    WarnAboutTexts(asText);
 
     const QString target = arguments.Positional.value(0, QStringLiteral("-"));
     if (target != QLatin1String("-"))

@@ -4,6 +4,7 @@
 #include "outils/catalogue.h"
 #include "outils/console.h"
 #include "outils/exporter.h"
+#include "outils/importer.h"
 #include "outils/sauvegarder.h"
 #include "outils/verifier.h"
 
@@ -36,6 +37,7 @@ void PrintGeneralHelp()
 {
     const QString between = QStringLiteral("\n\n");
     PrintOut(QString::fromUtf8(GeneralHelp) + QString::fromUtf8(ExporterHelp) + between
+             + QString::fromUtf8(ImporterHelp) + between
              + QString::fromUtf8(VerifierHelp) + between + QString::fromUtf8(SauvegarderHelp) + between
              + QString::fromUtf8(CatalogueHelp)
              + QLatin1Char('\n') + QString::fromUtf8(GeneralHelpEnd));
@@ -66,7 +68,7 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QStringList words = QCoreApplication::arguments().mid(1);
     if (words.isEmpty()) {
-        PrintError(QStringLiteral("Il manque la commande : exporter, verifier, sauvegarder ou catalogue.\n"
+        PrintError(QStringLiteral("Il manque la commande : exporter, importer, verifier, sauvegarder ou catalogue.\n"
                                   "« fichora-outils --help » les décrit."));
         return ExitUsage;
     }
@@ -81,6 +83,8 @@ int main(int argc, char *argv[])
     }
     if (name == QLatin1String("exporter"))
         return Run(words, ExporterHelp, Exporter);
+    if (name == QLatin1String("importer"))
+        return Run(words, ImporterHelp, Importer);
     if (name == QLatin1String("verifier"))
         return Run(words, VerifierHelp, Verifier);
     if (name == QLatin1String("sauvegarder"))

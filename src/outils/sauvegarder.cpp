@@ -84,18 +84,8 @@ bool CopyFile(const RegisterPaths &paths, const QString &source, const QString &
 
 int CopyRegister(const RegisterPaths &paths, bool daily)
 {
-    QString error;
-    const QString folder = NewBackupFolder(paths, &error);
-    if (!folder.isEmpty()) {
-        for (const QString &source : {paths.DataPath, paths.MarkPath, paths.ConfigPath}) {
-            if (!CopyFile(paths, source, folder, &error))
-                break;
-        }
-    }
-    if (!error.isEmpty()) {
-        // A half-made copy would pass for a good one later.
-        if (!folder.isEmpty())
-            QDir(folder).removeRecursively();
+    QString folder, error;
+    if (!BackupRegister(paths, &folder, &error)) {
         PrintError(error + QStringLiteral("\nAucune sauvegarde n'a été faite."));
         return ExitProblem;
     }
@@ -109,6 +99,24 @@ int CopyRegister(const RegisterPaths &paths, bool daily)
 }
 
 } // namespace
+
+bool BackupRegister(const RegisterPaths &paths, QString *folder, QString *error)
+{
+    *folder = NewBackupFolder(paths, error);
+    if (!folder->isEmpty()) {
+        for (const QString &source : {paths.DataPath, paths.MarkPath, paths.ConfigPath}) {
+            if (!CopyFile(paths, source, *folder, error))
+                break;
+        }
+    }
+    if (error->isEmpty())
+        return true;
+    // A half-made copy would pass for a good one later.
+    if (!folder->isEmpty())
+        QDir(*folder).removeRecursively();
+    folder->clear();
+    return false;
+}
 
 int Sauvegarder(const QStringList &words)
 {

@@ -1,0 +1,75 @@
+#pragma once
+
+// Running the built fichora-outils in a test register, as a user runs it.
+
+#include "records/datafiles.h"
+#include "testsupport.h"
+
+#include <QMap>
+#include <QProcess>
+#include <QStringList>
+
+namespace OutilsSupport {
+
+struct Outcome
+{
+    int Status = -1;
+    QByteArray Out;
+    QByteArray Err;
+    QString Text() const { return QString::fromUtf8(Out + Err); }
+};
+
+inline Outcome Run(const QString &folder, const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(FICHORA_OUTILS_PATH), arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+        return outcome;
+    outcome.Status = process.exitCode();
+    outcome.Out = process.readAllStandardOutput();
+    outcome.Err = process.readAllStandardError();
+    return outcome;
+}
+
+inline RecordData Record(const QStringList &fields, int mark = 0)
+{
+    RecordData data;
+    for (int f = 0; f < FieldsPerRecord; ++f)
+        data.Fields[f] = fields.value(f);
+    data.Mark = mark;
+    return data;
+}
+
+// A register as the window leaves it after a first run, with these records
+// written over the blank ones.
+inline void MakeRegister(const QString &folder, const QMap<int, RecordData> &records)
+{
+    DataFiles files;
+    OpenDataFiles(files, folder + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
+    InitialiseDataFiles(files);
+    for (auto it = records.begin(); it != records.end(); ++it)
+        WriteRecord(files, it.key(), it.value());
+    CloseDataFiles(files);
+}
+
+// Texts a spreadsheet would take for a formula or rewrite, and amounts the
+// total reads in each of its ways.
+inline QMap<int, RecordData> AwkwardRecords()
+{
+    return {
+        {0, Record({"=1+1", "+33 6 12", "-abc", "@SOMME(A1)", "\tx", "'=x", "0012", "1", "129.90", ""}, 1)},
+        {1, Record({"12.50", "1 234", "3,5", "'abc", "''=y", "2024-03-12", "deux\nlignes", "2", "-2.25", "=HYPERLINK(\"x\")"})},
+        {2, Record({"Blanc devant", "", "", "", "", "", "", "3", " 7", ""})},
+        {3, Record({"Exposant", "", "", "", "", "", "", "2", "1.5E2", ""})},
+        {4, Record({"Sans zéro", "", "", "", "", "", "", "1", ".5", ""})},
+        {5, Record({"Arrondi", "", "", "", "", "", "", "0.5", "0.03125", ""})},
+        {6, Record({"Sans quantité", "", "", "", "", "", "", "", "7", ""})},
+        {7, Record({"=SOMME(1;2)", "-", "+", "", "", "", "", "1", "12345678.1234", ""})},
+        {8, Record({"Texte", "", "", "", "", "", "", "1", "abc", ""})},
+        {9, Record({"Négatif", "", "", "", "", "", "", "-3", "0.1", ""})},
+    };
+}
+
+} // namespace OutilsSupport
