@@ -24,6 +24,9 @@ public:
 
     std::optional<QStringList> Run()
     {
+        // A field code cannot be the program.
+        if (m_exec.trimmed().startsWith(QLatin1Char('%')))
+            return std::nullopt;
         for (m_at = 0; m_at < m_exec.size();) {
             const QChar c = m_exec.at(m_at);
             if (IsBlank(c)) {

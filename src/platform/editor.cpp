@@ -20,6 +20,12 @@ bool &NextStartFails()
     return fails;
 }
 
+bool &StartsWhileRecording()
+{
+    static bool start = false;
+    return start;
+}
+
 QString &ProgramInPlaceOfEditor()
 {
     static QString program;
@@ -162,7 +168,7 @@ bool StartTextEditor(const QString &path)
     if (!ProgramInPlaceOfEditor().isEmpty())
         return StartWatched({ProgramInPlaceOfEditor(), {path}});
     const QList<StartedProgram> candidates = EditorCandidates(path, QProcessEnvironment::systemEnvironment());
-    if (IsRecording()) {
+    if (IsRecording() && !StartsWhileRecording()) {
         if (candidates.isEmpty())
             return false;
         RecordedStarts().append(candidates.first());
@@ -183,6 +189,11 @@ QList<StartedProgram> &RecordedStarts()
 void UseProgramAsEditor(const QString &program)
 {
     ProgramInPlaceOfEditor() = program;
+}
+
+void StartEditorsWhileRecording(bool start)
+{
+    StartsWhileRecording() = start;
 }
 
 void FailNextStart()

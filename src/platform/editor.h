@@ -35,6 +35,8 @@ QList<StartedProgram> EditorCandidates(const QString &path, const QProcessEnviro
 // recorded instead of started; a test can have the next start fail.
 QList<StartedProgram> &RecordedStarts();
 void FailNextStart();
+// Tests: really start the editor even while messages are recorded.
+void StartEditorsWhileRecording(bool start);
 // Tests: really start `program` in place of the editor, with the same
 // arguments, so that what reaches a program can be seen. Empty to stop.
 void UseProgramAsEditor(const QString &program);
