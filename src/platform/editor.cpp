@@ -32,11 +32,12 @@ QString &ProgramInPlaceOfEditor()
     return program;
 }
 
-// Editors that keep running: deleting their QProcess would end them.
+// Editors that keep running: deleting their QProcess would end them, so
+// neither they nor the list are ever destroyed, not even at exit.
 QList<QProcess *> &RunningEditors()
 {
-    static QList<QProcess *> editors;
-    return editors;
+    static auto *editors = new QList<QProcess *>;
+    return *editors;
 }
 
 QList<StartedProgram> DesktopOpeners(const QString &path, const QStringList &desktops, const QString &searchPath)
