@@ -88,7 +88,7 @@ void AddPhoto(Form1 &window)
         EncodeCp1252(name, &lossless);
         if (!lossless) {
             Platform::ShowError(&window, QStringLiteral("Le nom du fichier « %1 » contient des caractères que le registre "
-                                                        "ne peut pas enregistrer.\nRenommez ce fichier, sans ces "
+                                                        "ne peut pas enregistrer.\nRenommez ce fichier sans ces "
                                                         "caractères, puis ajoutez-le de nouveau.")
                                              .arg(name));
             return;

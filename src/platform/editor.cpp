@@ -48,14 +48,16 @@ QList<StartedProgram> DesktopOpeners(const QString &path, const QStringList &des
         if (!found.isEmpty())
             openers.append({found, arguments});
     };
+    static const QStringList gioDesktops{QStringLiteral("gnome"),    QStringLiteral("unity"),
+                                         QStringLiteral("cinnamon"), QStringLiteral("x-cinnamon"),
+                                         QStringLiteral("budgie"),   QStringLiteral("pantheon"),
+                                         QStringLiteral("mate")};
     for (const QString &desktop : desktops) {
         if (desktop == QStringLiteral("kde")) {
             const QStringList asText{QStringLiteral("exec"), path, QStringLiteral("text/plain")};
             offer(QStringLiteral("kioclient"), asText);
             offer(QStringLiteral("kioclient5"), asText);
-        } else if (QStringList{QStringLiteral("gnome"), QStringLiteral("unity"), QStringLiteral("cinnamon"),
-                               QStringLiteral("budgie"), QStringLiteral("pantheon"), QStringLiteral("mate")}
-                       .contains(desktop)) {
+        } else if (gioDesktops.contains(desktop)) {
             offer(QStringLiteral("gio"), {QStringLiteral("open"), path});
         } else if (desktop == QStringLiteral("xfce")) {
             offer(QStringLiteral("exo-open"), {path});
@@ -64,8 +66,9 @@ QList<StartedProgram> DesktopOpeners(const QString &path, const QStringList &des
     return openers;
 }
 
-// A spreadsheet would read the file's commas as columns and a browser cannot
-// save it; a terminal program needs a terminal the program does not have.
+// A spreadsheet would read the file's commas as columns, a word processor
+// offers to save it in a format of its own and a browser cannot save it; a
+// terminal program needs a terminal the program does not have.
 bool Refused(const DesktopEntry &entry)
 {
     static const QStringList categories{QStringLiteral("Spreadsheet"), QStringLiteral("WordProcessor"),
