@@ -1,4 +1,4 @@
-#include "platform/sessionend.h"
+#include "window/endofsession.h"
 #include "window/form1.h"
 #include "window/startup.h"
 
@@ -13,6 +13,6 @@ int main(int argc, char *argv[])
     Form1 window;
     if (!Startup(window))
         return 1;
-    Platform::CloseOnSessionEnd(&window);
+    EndWithSession(window);
     return application.exec();
 }

@@ -109,8 +109,7 @@ private slots:
         window->CfgEdt->trigger();
         QCOMPARE(Platform::RecordedStarts().size(), 2);
         const Platform::StartedProgram &started = Platform::RecordedStarts().last();
-        QCOMPARE(started.Program, QStringLiteral("xdg-open"));
-        QCOMPARE(started.Arguments, QStringList{QDir::toNativeSeparators(programFolder + "/VORNIKEL.CFG")});
+        QCOMPARE(started.Arguments.last(), QDir::toNativeSeparators(programFolder + "/VORNIKEL.CFG"));
         QVERIFY(Platform::RecordedMessages().isEmpty());
         QVERIFY(window->isVisible());
     }

@@ -1,12 +1,14 @@
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "records/constants.h"
+#include "records/cp1252.h"
 #include "testsupport.h"
 #include "window/form1.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -245,6 +247,55 @@ private slots:
         QCOMPARE(Slot(data, PhotoField), SlotFor(after.toLatin1()));
         QCOMPARE(Slot(data, 1), SlotFor("pas encore enregistr\xe9"));
         QCOMPARE(Shown(*window), shown);
+    }
+
+    // A photo name the data file's code page cannot hold is refused with a
+    // message naming the file: nothing shown, nothing stored. Whatever a box
+    // holds, it takes no such character.
+    void namesOutsideTheCodePage_data()
+    {
+        QTest::addColumn<QString>("held");    // put into Text10 by the program
+        QTest::addColumn<QString>("typed");   // then typed at its end
+        QTest::addColumn<QString>("chosen");  // then added; empty: no photo added
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("photo name refused") << "a.jpg" << "" << "/ailleurs/photo\u4e2d.jpg" << "a.jpg" << "PHOTO.JPG";
+        QTest::newRow("photo name of the code page") << "a.jpg" << "" << "/ailleurs/\u00e9t\u00e9\u20ac.jpg"
+                                                     << "a.jpg,\u00e9t\u00e9\u20ac.jpg" << "a.jpg";
+        QTest::newRow("box holding such a name") << "b\u4e2d.jpg" << "x\u4e2dy" << "" << "b.jpgxy" << "PHOTO.JPG";
+        QTest::newRow("refused, then typing") << "a.jpg" << "\u4e2d" << "/ailleurs/\u4e2d.jpg" << "a.jpg" << "PHOTO.JPG";
+    }
+    void namesOutsideTheCodePage()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        QFETCH(QString, after);
+        QFETCH(QString, shown);
+        RegisterFolder folder;
+        WritePhotos(folder, Photos);
+        auto window = StartWindow();
+        const QByteArray before = folder.Read("VORNIKEL.DON");
+        QLineEdit *box = window->Text[PhotoField];
+        box->setText(held);
+        box->end(false);
+        TypeText(box, typed);
+        if (!chosen.isEmpty()) {
+            Platform::AnswerNextOpenDialog(chosen);
+            QTest::mouseClick(window->OpenFile, Qt::LeftButton);
+        }
+        QCOMPARE(box->text(), after);
+        QCOMPARE(Shown(*window), shown);
+        const bool refused = chosen.contains(QChar(0x4e2d));
+        QCOMPARE(Platform::RecordedMessages().size(), refused ? 1 : 0);
+        if (refused) {
+            QVERIFY(Platform::RecordedMessages().first().contains(QFileInfo(chosen).fileName()));
+            QVERIFY(Platform::RecordedMessages().first().contains("Renommez"));
+        }
+        if (chosen.isEmpty() || refused)
+            QCOMPARE(folder.Read("VORNIKEL.DON"), before);
+        else
+            QCOMPARE(Slot(folder.Read("VORNIKEL.DON"), PhotoField), SlotFor(EncodeCp1252(after)));
     }
 
     void cancelledOpenDialogChangesNothing()

@@ -41,7 +41,10 @@ void CfgEdtClick(Form1 &window)
 {
     const QString path = window.ProgramFolder + window.BaseName + QStringLiteral(".CFG");
     if (!Platform::StartTextEditor(QDir::toNativeSeparators(path)))
-        Platform::ShowError(&window, QStringLiteral("Impossible de lancer l'éditeur de texte pour le fichier %1.")
+        Platform::ShowError(&window, QStringLiteral("Aucun éditeur de texte n'a pu être ouvert sur le fichier de configuration :\n"
+                                                    "%1\n"
+                                                    "Ouvrez ce fichier vous-même dans un éditeur de texte. Vos modifications "
+                                                    "seront appliquées au prochain choix de ce menu ou au prochain démarrage.")
                                          .arg(QDir::toNativeSeparators(path)));
     ReadConfiguration(window, ConfigurationLoad::Reload);
     Platform::BringToFront(&window);

@@ -1,8 +1,10 @@
 #include "photos/photos.h"
 
 #include "platform/dialogs.h"
+#include "platform/messages.h"
 #include "platform/pictures.h"
 #include "records/constants.h"
+#include "records/cp1252.h"
 #include "window/events.h"
 #include "window/form1.h"
 #include "window/recordview.h"
@@ -81,6 +83,16 @@ void AddPhoto(Form1 &window)
             return;
         // Only the name is kept: the photo is looked for in the photo folder.
         const QString name = QFileInfo(*path).fileName();
+        // A name the data file cannot hold would come back as another name.
+        bool lossless = true;
+        EncodeCp1252(name, &lossless);
+        if (!lossless) {
+            Platform::ShowError(&window, QStringLiteral("Le nom du fichier « %1 » contient des caractères que le registre "
+                                                        "ne peut pas enregistrer.\nRenommez ce fichier sans ces "
+                                                        "caractères, puis ajoutez-le de nouveau.")
+                                             .arg(name));
+            return;
+        }
         QLineEdit *box = window.Text[PhotoField];
         box->setText(box->text().isEmpty() ? name : box->text() + Separator + name);
         StoreRecord(window);

@@ -4,11 +4,17 @@
 
 namespace Platform {
 
-QValidator::State Cp1252Validator::validate(QString &input, int &) const
+QValidator::State Cp1252Validator::validate(QString &input, int &position) const
 {
-    for (QChar c : input)
-        if (!IsCp1252Character(c))
-            return Invalid;
+    QString kept;
+    kept.reserve(input.size());
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        if (IsCp1252Character(input.at(i)))
+            kept += input.at(i);
+        else if (i < position)
+            --position;
+    }
+    input = kept;
     return Acceptable;
 }
 

@@ -5,7 +5,9 @@
 namespace Platform {
 
 // Refuses, as they are typed or pasted, the characters that the data file's
-// code page cannot hold, so that what the user sees is what is stored.
+// code page cannot hold, so that what the user sees is what is stored. They
+// are taken out of the text rather than the whole text refused: a box whose
+// text is refused as a whole no longer undoes the next bad edit.
 class Cp1252Validator : public QValidator
 {
     Q_OBJECT

@@ -24,16 +24,16 @@ void OnSignal(int)
 
 } // namespace
 
-void CloseOnSessionEnd(QWidget *window)
+void CloseOnSessionEnd(QWidget *window, const std::function<void()> &endSession)
 {
     std::signal(SIGXFSZ, SIG_IGN);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalPipe) != 0)
         return;
     auto *notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [endSession] {
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(SignalPipe[0], &byte, 1);
-        window->close();
+        endSession();
     });
     struct sigaction action = {};
     action.sa_handler = OnSignal;
@@ -43,8 +43,8 @@ void CloseOnSessionEnd(QWidget *window)
         sigaction(signal, &action, nullptr);
 
     // A session manager that ends the session: the record is stored as at any close.
-    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, window, [window](QSessionManager &) {
-        window->close();
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, window, [endSession](QSessionManager &) {
+        endSession();
     });
 }
 
