@@ -1,5 +1,7 @@
-#include "records/datafiles.h"
+#include "register/datafiles.h"
 #include "testsupport.h"
+
+#include "platform/testhooks.h"
 
 #include <QDir>
 #include <QProcess>
@@ -141,6 +143,8 @@ private:
     }
 
 private slots:
+    void init() { Platform::ResetTestHooks(); }
+
     void exportReadsBackEqual_data()
     {
         QTest::addColumn<QStringList>("arguments");

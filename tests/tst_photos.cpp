@@ -1,7 +1,9 @@
 #include "platform/dialogs.h"
 #include "platform/messages.h"
-#include "records/constants.h"
+#include "register/constants.h"
 #include "testsupport.h"
+
+#include "platform/testhooks.h"
 #include "window/form1.h"
 
 #include <QBuffer>
@@ -63,7 +65,7 @@ private:
     }
 
 private slots:
-    void init() { Platform::AnsweredOpenDialogFolders().clear(); }
+    void init() { Platform::ResetTestHooks(); }
 
     void listShowsItsFirstPhotoAndStepsThroughTheRest_data()
     {

@@ -1,6 +1,7 @@
+#include "app/connectevents.h"
+#include "features/startup.h"
 #include "platform/sessionend.h"
 #include "window/form1.h"
-#include "window/startup.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("fichora"));
     QApplication::setStyle(QStringLiteral("Fusion"));
     Form1 window;
+    ConnectEvents(window);
     if (!Startup(window))
         return 1;
     Platform::CloseOnSessionEnd(&window);

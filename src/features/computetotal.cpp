@@ -1,6 +1,6 @@
-#include "window/computetotal.h"
+#include "features/computetotal.h"
 
-#include "records/total.h"
+#include "register/total.h"
 #include "window/form1.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "config/configmenu.h"
+#include "features/configmenu.h"
 
-#include "config/readconfiguration.h"
+#include "features/readconfiguration.h"
 #include "platform/editor.h"
 #include "platform/messages.h"
 #include "platform/twips.h"
@@ -43,6 +43,6 @@ void CfgEdtClick(Form1 &window)
     if (!Platform::StartTextEditor(QDir::toNativeSeparators(path)))
         Platform::ShowError(&window, QStringLiteral("Impossible de lancer l'éditeur de texte pour le fichier %1.")
                                          .arg(QDir::toNativeSeparators(path)));
-    ReadConfiguration(window, ConfigurationLoad::Reload);
+    ReloadConfiguration(window);
     Platform::BringToFront(&window);
 }

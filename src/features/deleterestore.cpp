@@ -1,10 +1,10 @@
-#include "window/deleterestore.h"
+#include "features/deleterestore.h"
 
-#include "photos/photos.h"
-#include "records/constants.h"
-#include "window/computetotal.h"
+#include "features/computetotal.h"
+#include "features/photos.h"
+#include "features/recordview.h"
+#include "register/constants.h"
 #include "window/form1.h"
-#include "window/recordview.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "config/fieldgeometry.h"
+#include "features/fieldgeometry.h"
 
 #include "platform/twips.h"
 #include "window/form1.h"

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "register/constants.h"
+
 class Form1;
 
-// The most characters each field box holds, fields 1 to 10 at 0 to 9. Fixed by
-// the program: the configuration file has no say in them.
-constexpr int FieldMaxLength[10] = {50, 16, 16, 50, 50, 50, 50, 16, 16, 45};
+// The size of the field boxes: each holds FieldMaxLength characters of its
+// field, in a box as wide as that many characters need.
 
 // The width in twips of a field box (fixed-pitch, 9 points) that holds n characters.
 int FieldWidth(int characters);

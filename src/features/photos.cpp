@@ -1,11 +1,12 @@
-#include "photos/photos.h"
+#include "features/photos.h"
 
+#include "features/recordview.h"
 #include "platform/dialogs.h"
 #include "platform/pictures.h"
-#include "records/constants.h"
-#include "window/events.h"
+#include "register/constants.h"
+#include "register/photolist.h"
+#include "services/handlers.h"
 #include "window/form1.h"
-#include "window/recordview.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -15,14 +16,12 @@
 
 namespace {
 
-const QChar Separator = QLatin1Char(',');
-
 // A list text without any "." names no photo file: the default photo stands first.
 QString FirstPhotoName(const Form1 &window, const QString &list)
 {
     if (!list.contains(QLatin1Char('.')))
         return window.DefaultPhoto;
-    return list.section(Separator, 0, 0);
+    return list.section(QLatin1Char(PhotoSeparator), 0, 0);
 }
 
 } // namespace
@@ -40,7 +39,7 @@ void ShowPhotos(Form1 &window)
 {
     const QString list = window.Text[PhotoField]->text();
     LoadPhoto(window, FirstPhotoName(window, list));
-    window.PhotoList = list.isEmpty() ? QStringList() : list.split(Separator);
+    window.PhotoList = SplitPhotoList(list);
     if (window.PhotoList.size() >= 2) {
         {
             // A smaller maximum pulls the value down with it; that is no choice of
@@ -82,7 +81,7 @@ void AddPhoto(Form1 &window)
         // Only the name is kept: the photo is looked for in the photo folder.
         const QString name = QFileInfo(*path).fileName();
         QLineEdit *box = window.Text[PhotoField];
-        box->setText(box->text().isEmpty() ? name : box->text() + Separator + name);
+        box->setText(AppendPhoto(box->text(), name));
         StoreRecord(window);
         ShowPhotos(window);
     } catch (const FileError &) {

@@ -1,11 +1,10 @@
-#include "printing/printing.h"
+#include "features/printing.h"
 
-#include "config/readconfiguration.h"
+#include "features/recordview.h"
 #include "platform/printdialog.h"
 #include "platform/printer.h"
-#include "records/fileerror.h"
+#include "register/fileerror.h"
 #include "window/form1.h"
-#include "window/recordview.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -50,14 +49,14 @@ void PrintHeading(Platform::Printer &printer, const QString &line, bool printed)
 void PrintTitleLine(Form1 &window, Platform::Printer &printer)
 {
     Platform::SetTextPosition(printer, 1, 1);
-    PrintHeading(printer, Centred(window.Label1->text(), 75), PrintFlag(window.Label1));
+    PrintHeading(printer, Centred(window.Label1->text(), 75), window.PrintTitle);
 }
 
 void PrintFieldLines(Form1 &window, Platform::Printer &printer, int place)
 {
     for (int f = 1; f <= LastPrintedField; ++f) {
         Platform::SetTextPosition(printer, CaptionX, BoxPitch * place + FirstBoxTop + 5 * f);
-        if (!PrintFlag(window.FieldFrame[f]))
+        if (!window.PrintField[f])
             continue;
         Platform::PrintText(printer, window.FieldFrame[f]->title(), false);
         Platform::SetTextX(printer, ValueX);
@@ -116,7 +115,7 @@ void PrintRecords(Form1 &window)
         PrintBoxes(window, printer);
         window.CurrentSlot = remembered;
         ShowRecord(window);
-        if (window.ImpT->isChecked() && PrintFlag(window.Total))
+        if (window.ImpT->isChecked() && window.PrintTotal)
             PrintTotalLine(window, printer);
         Platform::EndDocument(printer);
     } catch (const FileError &) {

@@ -1,9 +1,8 @@
-#include "config/readconfiguration.h"
+#include "features/readconfiguration.h"
 
-#include "config/configfile.h"
-#include "config/fieldgeometry.h"
+#include "features/fieldgeometry.h"
 #include "platform/messages.h"
-#include "window/events.h"
+#include "register/configfile.h"
 #include "window/form1.h"
 
 #include <QAction>
@@ -14,8 +13,6 @@
 #include <QPushButton>
 
 namespace {
-
-const char PrintFlagProperty[] = "PrintFlag";
 
 void SetCaption(QAbstractButton *button, const QString &caption)
 {
@@ -33,10 +30,10 @@ void ApplyFields(Form1 &window, const Configuration &config)
         window.Text[f]->setAccessibleName(caption);
         if (f == 8) {
             frame->hide();
-            SetPrintFlag(frame, false);
+            window.PrintField[f] = false;
             window.Text[f]->hide();
         } else if (f != 10) {
-            SetPrintFlag(frame, true);
+            window.PrintField[f] = true;
         }
         ApplyFieldGeometry(window, f);
     }
@@ -44,22 +41,12 @@ void ApplyFields(Form1 &window, const Configuration &config)
 
 } // namespace
 
-void SetPrintFlag(QObject *control, bool set)
-{
-    control->setProperty(PrintFlagProperty, set);
-}
-
-bool PrintFlag(const QObject *control)
-{
-    return control->property(PrintFlagProperty).toBool();
-}
-
 void ApplyConfiguration(Form1 &window, const Configuration &config)
 {
     window.TotalPrefix = config.Value(LineTotalPrefix);
     window.Label1->setText(config.Value(LineTitle));
     window.Label1->adjustSize();
-    SetPrintFlag(window.Label1, true);
+    window.PrintTitle = true;
     ApplyFields(window, config);
     window.ClearCaption = config.Value(LineClearCaption);
     window.ShiftCaption = config.Value(LineShiftCaption);
@@ -68,7 +55,7 @@ void ApplyConfiguration(Form1 &window, const Configuration &config)
     window.Text11->setAccessibleName(config.Value(LineRecordFrame));
     window.Frame9->setTitle(config.Value(LineTotalFrame));
     window.Total->setAccessibleName(config.Value(LineTotalFrame));
-    SetPrintFlag(window.Total, true);
+    window.PrintTotal = true;
     SetCaption(window.Rafrais, config.Value(LineRafrais));
     SetCaption(window.Check1, config.Value(LineCheck1));
     SetCaption(window.Impr, config.Value(LineImpr));
@@ -79,18 +66,23 @@ void ApplyConfiguration(Form1 &window, const Configuration &config)
     window.CfgEdt->setText(config.Value(LineCfgEdt) + QStringLiteral(" ( ") + window.BaseName.toUpper() + QStringLiteral(".CFG )"));
 }
 
-bool ReadConfiguration(Form1 &window, ConfigurationLoad load)
+bool ReadConfiguration(Form1 &window, QString &refusal)
 {
     const QString path = window.ProgramFolder + window.BaseName + QStringLiteral(".CFG");
     const ConfigResult result = LoadConfigurationFile(path);
     if (!result.Ok) {
-        const QString message = ConfigErrorMessage(path, result);
-        if (load == ConfigurationLoad::AtStartup)
-            EndProgram(window, message);
-        else
-            Platform::ShowError(&window, message);
+        refusal = ConfigErrorMessage(path, result);
         return false;
     }
     ApplyConfiguration(window, result.Config);
     return true;
+}
+
+bool ReloadConfiguration(Form1 &window)
+{
+    QString refusal;
+    if (ReadConfiguration(window, refusal))
+        return true;
+    Platform::ShowError(&window, refusal);
+    return false;
 }

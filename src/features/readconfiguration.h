@@ -2,20 +2,19 @@
 
 class Form1;
 struct Configuration;
-class QObject;
-
-enum class ConfigurationLoad { AtStartup, Reload };
+class QString;
 
 // Reads VORNIKEL.CFG and applies it to the window: captions, title, print
 // flags, the texts kept for the total and the delete button, field geometry.
-// A refused file is reported; at startup the program then ends, on a reload
-// the window keeps the configuration it had. True when the file was applied.
-bool ReadConfiguration(Form1 &window, ConfigurationLoad load);
+// True when the file was applied. A refused file changes nothing and shows
+// nothing: its French message is put in `refusal` for the caller, who decides
+// what follows (at startup, the end of the program).
+bool ReadConfiguration(Form1 &window, QString &refusal);
+
+// The configuration menu's reload: a refused file is shown, and the window
+// keeps the configuration it had. True when the file was applied.
+bool ReloadConfiguration(Form1 &window);
 
 // Applies an accepted configuration; changes no record, file, Efface caption
 // or Total text.
 void ApplyConfiguration(Form1 &window, const Configuration &config);
-
-// Print flags live on the controls that carry them; printing reads them.
-void SetPrintFlag(QObject *control, bool set);
-bool PrintFlag(const QObject *control);

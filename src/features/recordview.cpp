@@ -1,7 +1,7 @@
-#include "window/recordview.h"
+#include "features/recordview.h"
 
-#include "records/cp1252.h"
-#include "window/events.h"
+#include "register/cp1252.h"
+#include "services/handlers.h"
 #include "window/form1.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "window/search.h"
+#include "features/search.h"
 
-#include "photos/photos.h"
+#include "features/photos.h"
+#include "features/recordview.h"
 #include "platform/messages.h"
-#include "records/constants.h"
-#include "window/events.h"
+#include "register/constants.h"
+#include "services/handlers.h"
 #include "window/form1.h"
-#include "window/recordview.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,14 +1,14 @@
-#include "window/startup.h"
+#include "features/startup.h"
 
-#include "config/readconfiguration.h"
-#include "photos/photos.h"
+#include "features/computetotal.h"
+#include "features/deleterestore.h"
+#include "features/photos.h"
+#include "features/readconfiguration.h"
+#include "features/recordview.h"
 #include "platform/pictures.h"
 #include "platform/windowstate.h"
-#include "window/computetotal.h"
-#include "window/deleterestore.h"
-#include "window/events.h"
+#include "services/handlers.h"
 #include "window/form1.h"
-#include "window/recordview.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -62,8 +62,12 @@ bool Startup(Form1 &window)
     RunHandler(window, [&] {
         ShowCredit(window);
         FixNamesAndFolders(window);
-        if (!ReadConfiguration(window, ConfigurationLoad::AtStartup))
+        // Without an accepted configuration there is no window to show.
+        QString refusal;
+        if (!ReadConfiguration(window, refusal)) {
+            EndProgram(window, refusal);
             return;
+        }
         ApplyDeleteMode(window);
         window.Text11->setText(QStringLiteral("de ") + QLatin1Char(' ') + QString::number(RecordCount));
         window.HScroll1->setMaximum(RecordCount - 1);

@@ -1,11 +1,11 @@
 #include "outils/exporter.h"
 
-#include "config/configfile.h"
 #include "outils/console.h"
 #include "outils/csv.h"
 #include "outils/register.h"
-#include "records/datafiles.h"
-#include "records/fileerror.h"
+#include "register/configfile.h"
+#include "register/datafiles.h"
+#include "register/fileerror.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,12 +1,12 @@
 #include "outils/verifier.h"
 
-#include "config/configfile.h"
 #include "outils/console.h"
 #include "outils/register.h"
 #include "outils/report.h"
-#include "records/constants.h"
-#include "records/datafiles.h"
-#include "records/slotcodec.h"
+#include "register/configfile.h"
+#include "register/constants.h"
+#include "register/datafiles.h"
+#include "register/slotcodec.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "platform/editor.h"
 
 #include "platform/messages.h"
+#include "platform/testhooks.h"
 
 #include <QProcess>
 
@@ -64,6 +65,17 @@ void UseProgramAsEditor(const QString &program)
 void FailNextStart()
 {
     NextStartFails() = true;
+}
+
+} // namespace Platform
+
+namespace Platform {
+
+void ResetEditorHooks()
+{
+    NextStartFails() = false;
+    ProgramInPlaceOfEditor().clear();
+    RecordedStarts().clear();
 }
 
 } // namespace Platform

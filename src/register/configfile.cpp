@@ -1,6 +1,6 @@
-#include "config/configfile.h"
+#include "register/configfile.h"
 
-#include "records/cp1252.h"
+#include "register/cp1252.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,3 +12,8 @@ constexpr long long FullDataFileSize = 4010LL * SlotLength;  // 208,520 bytes
 constexpr int QuantityField = 8;
 constexpr int AmountField = 9;
 constexpr int PhotoField = 10;
+
+// The most characters each field holds, fields 1 to 10 at 0 to 9: what the
+// window's boxes let the user type, and so what a record the program wrote
+// holds. Fixed by the program: the configuration file has no say in them.
+constexpr int FieldMaxLength[FieldsPerRecord] = {50, 16, 16, 50, 50, 50, 50, 16, 16, 45};

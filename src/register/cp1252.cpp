@@ -1,4 +1,4 @@
-#include "records/cp1252.h"
+#include "register/cp1252.h"
 
 namespace {
 

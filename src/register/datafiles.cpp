@@ -1,8 +1,8 @@
-#include "records/datafiles.h"
+#include "register/datafiles.h"
 
-#include "platform/fileaccess.h"
-#include "records/fileerror.h"
-#include "records/slotcodec.h"
+#include "register/fileaccess.h"
+#include "register/fileerror.h"
+#include "register/slotcodec.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/constants.h"
+#include "register/constants.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "platform/fileaccess.h"
+#include "register/fileaccess.h"
 
 #include <cerrno>
 #include <cstring>

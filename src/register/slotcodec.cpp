@@ -1,6 +1,6 @@
-#include "records/slotcodec.h"
+#include "register/slotcodec.h"
 
-#include "records/cp1252.h"
+#include "register/cp1252.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,9 +9,7 @@ QString DecodeSlot(const char *slot, long long available)
 {
     if (available < 2)
         return QString();
-    const int declared = static_cast<unsigned char>(slot[0]) | (static_cast<unsigned char>(slot[1]) << 8);
-    const long long length = std::min<long long>({declared, FieldLength, available - 2});
-    return DecodeCp1252(slot + 2, int(length));
+    return DecodeCp1252(slot + 2, int(SlotTextLength(slot, available)));
 }
 
 void EncodeSlot(const QString &text, char *slot)

@@ -1,11 +1,24 @@
 #pragma once
 
-#include "records/constants.h"
+#include "register/constants.h"
 
 #include <QString>
 
+#include <algorithm>
+
 // The bytes of one slot, apart from any file. `available` is how many bytes of
 // the slot the file actually holds (a damaged file may cut a slot short).
+
+// How many text bytes a slot holds: its length word (low byte first), never
+// more than 50 nor more than the bytes after the word. 0 for a slot cut
+// before the end of its word.
+inline long long SlotTextLength(const char *slot, long long available)
+{
+    if (available < 2)
+        return 0;
+    const int declared = static_cast<unsigned char>(slot[0]) | (static_cast<unsigned char>(slot[1]) << 8);
+    return std::min<long long>({declared, FieldLength, available - 2});
+}
 
 // The text of a data-file slot: its length word, then that many bytes. A length
 // word above 50 reads 50 bytes; a slot cut short reads the bytes that are there.

@@ -1,8 +1,9 @@
-#include "records/total.h"
+#include "register/total.h"
 
-#include "records/constants.h"
-#include "records/datafiles.h"
-#include "records/cp1252.h"
+#include "register/constants.h"
+#include "register/cp1252.h"
+#include "register/datafiles.h"
+#include "register/slotcodec.h"
 
 #include <QByteArrayView>
 
@@ -155,8 +156,7 @@ QByteArrayView SlotText(const QByteArray &bytes, long long offset)
     if (available < 2)
         return QByteArrayView();
     const char *slot = bytes.constData() + offset;
-    const int declared = static_cast<unsigned char>(slot[0]) | (static_cast<unsigned char>(slot[1]) << 8);
-    return QByteArrayView(slot + 2, std::min<long long>({declared, FieldLength, available - 2}));
+    return QByteArrayView(slot + 2, SlotTextLength(slot, available));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "register/fileerror.h"
 #include "window/form1.h"
 
 #include <utility>
@@ -7,15 +8,13 @@
 class QCheckBox;
 class QScrollBar;
 
-// How the window's events reach the commands, in one place:
-// - a check box's handling runs on every change of its value, by the user or
-//   by the program; a scroll bar's on every change of its value (nothing while
-//   its thumb is dragged); a button's on its click;
-// - a change the program makes to a value runs that handling at once, nested;
+// How one event's handling runs, whatever event it is (the events are wired
+// to their commands in app/connectevents):
+// - a change the program makes to a value runs that control's handling at
+//   once, nested;
 // - a data-file failure is reported and ends the program here, at the edge,
 //   unless the command that met it handles it itself.
-
-void ConnectEvents(Form1 &window);
+// These stand on the window's handler state and the data files alone.
 
 // Runs one event's handling. At the outermost level a FileError ends the
 // program with its message, and a command that wrote makes its writes durable.
@@ -54,6 +53,3 @@ void RunHandler(Form1 &window, Handler &&handler)
     if (--window.HandlerDepth == 0)
         FinishOutermostHandler(window);
 }
-
-// A click on Image1 (a picture has no click signal of its own).
-void Image1Clicked(Form1 &window);
