@@ -18,46 +18,61 @@
 
 namespace {
 
-// The connection runs in the emitter's thread, at once, as the value changes.
-template <typename Control, typename Signal, typename Handler>
-void On(Form1 &window, Control *control, Signal signal, Handler handler)
+// The command runs under RunHandler, at once, in the thread that changed the
+// value; it takes no value from the signal.
+template <typename Control, typename Signal>
+void On(Form1 &window, Control *control, Signal signal, void (*command)(Form1 &))
 {
-    QObject::connect(control, signal, &window, [&window, handler](auto... value) {
-        RunHandler(window, [&] { handler(window, value...); });
+    QObject::connect(control, signal, &window, [&window, command](auto...) {
+        RunHandler(window, [&] { command(window); });
     }, Qt::DirectConnection);
 }
 
-template <typename Signal, typename Handler>
-void Direct(Form1 &window, Signal signal, Handler handler)
+// The same for a command that takes the signal's value.
+template <typename Control, typename Signal, typename Value>
+void On(Form1 &window, Control *control, Signal signal, void (*command)(Form1 &, Value))
 {
-    QObject::connect(&window, signal, &window, [&window, handler](auto... value) {
-        handler(window, value...);
+    QObject::connect(control, signal, &window, [&window, command](Value value) {
+        RunHandler(window, [&] { command(window, value); });
     }, Qt::DirectConnection);
+}
+
+// A command that runs as it is, outside RunHandler.
+template <typename Signal, typename... Values>
+void Direct(Form1 &window, Signal signal, void (*command)(Form1 &, Values...))
+{
+    QObject::connect(&window, signal, &window, [&window, command](Values... values) {
+        command(window, values...);
+    }, Qt::DirectConnection);
+}
+
+void RestoreDesignedSize(Form1 &window)
+{
+    Platform::RestoreDesignedSize(&window, Platform::TwipsToPixelsX(Form1::DesignedWidthTwips),
+                                  Platform::TwipsToPixelsY(Form1::DesignedHeightTwips));
 }
 
 } // namespace
 
 void ConnectEvents(Form1 &window)
 {
-    On(window, window.HScroll1, &QScrollBar::valueChanged, [](Form1 &w, int p) { Navigate(w, p); });
-    On(window, window.Rafrais, &QPushButton::clicked, [](Form1 &w, bool) { Refresh(w); });
-    On(window, window.Rech, &QPushButton::clicked, [](Form1 &w, bool) { SearchClick(w); });
-    On(window, window.Efface1, &QCheckBox::toggled, [](Form1 &w, bool) { ApplyDeleteMode(w); });
-    On(window, window.Efface, &QPushButton::clicked, [](Form1 &w, bool) { DeleteClick(w); });
-    On(window, window.Restore, &QPushButton::clicked, [](Form1 &w, bool) { RestoreClick(w); });
-    On(window, window.Check1, &QCheckBox::toggled, [](Form1 &w, bool) { Check1Click(w); });
-    On(window, window.OpenFile, &QPushButton::clicked, [](Form1 &w, bool) { AddPhoto(w); });
-    On(window, window.HScroll2, &QScrollBar::valueChanged, [](Form1 &w, int) { ShowSelectedPhoto(w); });
-    On(window, window.Impr, &QPushButton::clicked, [](Form1 &w, bool) { PrintRecords(w); });
-    On(window, window.ImpYN, &QCheckBox::toggled, [](Form1 &w, bool) { ImpYNClick(w); });
-    On(window, window.ImpT, &QCheckBox::toggled, [](Form1 &w, bool) { ImpTClick(w); });
-    On(window, window.CfgEdt, &QAction::triggered, [](Form1 &w, bool) { CfgEdtClick(w); });
-    On(window, &window, &Form1::Image1Clicked, [](Form1 &w) { Image1Click(w); });
+    On(window, window.HScroll1, &QScrollBar::valueChanged, Navigate);
+    On(window, window.Rafrais, &QPushButton::clicked, Refresh);
+    On(window, window.Rech, &QPushButton::clicked, SearchClick);
+    On(window, window.Efface1, &QCheckBox::toggled, ApplyDeleteMode);
+    On(window, window.Efface, &QPushButton::clicked, DeleteClick);
+    On(window, window.Restore, &QPushButton::clicked, RestoreClick);
+    On(window, window.Check1, &QCheckBox::toggled, Check1Click);
+    On(window, window.OpenFile, &QPushButton::clicked, AddPhoto);
+    On(window, window.HScroll2, &QScrollBar::valueChanged, ShowSelectedPhoto);
+    On(window, window.Impr, &QPushButton::clicked, PrintRecords);
+    On(window, window.ImpYN, &QCheckBox::toggled, ImpYNClick);
+    On(window, window.ImpT, &QCheckBox::toggled, ImpTClick);
+    On(window, window.CfgEdt, &QAction::triggered, CfgEdtClick);
+    On(window, &window, &Form1::Image1Clicked, Image1Click);
 
-    Direct(window, &Form1::Closing, [](Form1 &w) { Shutdown(w); });
-    Direct(window, &Form1::BackgroundMouseMoved, [](Form1 &w, const QPointF &p) { BackgroundMouseMove(w, p); });
-    Direct(window, &Form1::BackgroundPressed, [](Form1 &w, const QPoint &p) { BackgroundClick(w, p); });
-    Direct(window, &Form1::RestoredFromMaximised, [](Form1 &w) {
-        Platform::RestoreDesignedSize(&w, Platform::TwipsToPixelsX(Form1::DesignedWidthTwips), Platform::TwipsToPixelsY(Form1::DesignedHeightTwips));
-    });
+    Direct(window, &Form1::Closing, Shutdown);
+    Direct(window, &Form1::BackgroundMouseMoved, BackgroundMouseMove);
+    Direct(window, &Form1::BackgroundPressed, BackgroundClick);
+    Direct(window, &Form1::RestoredFromMaximised, RestoreDesignedSize);
 }
