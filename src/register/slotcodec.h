@@ -9,15 +9,20 @@
 // The bytes of one slot, apart from any file. `available` is how many bytes of
 // the slot the file actually holds (a damaged file may cut a slot short).
 
-// How many text bytes a slot holds: its length word (low byte first), never
-// more than 50 nor more than the bytes after the word. 0 for a slot cut
-// before the end of its word.
+// The length word that starts a slot, low byte first, as the file holds it: a
+// damaged file may hold any value there. The slot must hold both its bytes.
+inline int SlotLengthWord(const char *slot)
+{
+    return static_cast<unsigned char>(slot[0]) | (static_cast<unsigned char>(slot[1]) << 8);
+}
+
+// How many text bytes a slot holds: its length word, never more than 50 nor
+// more than the bytes after the word. 0 for a slot cut before the end of its word.
 inline long long SlotTextLength(const char *slot, long long available)
 {
     if (available < 2)
         return 0;
-    const int declared = static_cast<unsigned char>(slot[0]) | (static_cast<unsigned char>(slot[1]) << 8);
-    return std::min<long long>({declared, FieldLength, available - 2});
+    return std::min<long long>({SlotLengthWord(slot), FieldLength, available - 2});
 }
 
 // The text of a data-file slot: its length word, then that many bytes. A length
