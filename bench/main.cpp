@@ -5,13 +5,14 @@
 #include "measure.h"
 #include "peers.h"
 
-#include "records/datafiles.h"
-#include "records/total.h"
-#include "window/computetotal.h"
-#include "window/form1.h"
-#include "window/recordview.h"
-#include "window/startup.h"
+#include "app/connectevents.h"
+#include "features/computetotal.h"
+#include "features/recordview.h"
+#include "features/startup.h"
 #include "platform/messages.h"
+#include "register/datafiles.h"
+#include "register/total.h"
+#include "window/form1.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -105,6 +106,7 @@ void MakeLargePhoto(const QString &path)
 std::unique_ptr<Form1> Start()
 {
     auto window = std::make_unique<Form1>();
+    ConnectEvents(*window);
     if (!Startup(*window))
         qFatal("startup failed: %s", qPrintable(Platform::RecordedMessages().join(' ')));
     return window;

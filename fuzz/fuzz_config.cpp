@@ -5,7 +5,7 @@
 
 #include "fuzzsupport.h"
 
-#include "config/configfile.h"
+#include "register/configfile.h"
 
 #include <cstdint>
 

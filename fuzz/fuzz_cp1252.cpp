@@ -6,7 +6,7 @@
 
 #include "fuzzsupport.h"
 
-#include "records/cp1252.h"
+#include "register/cp1252.h"
 
 #include <cstdint>
 #include <cstring>

@@ -9,10 +9,10 @@
 
 #include "fuzzsupport.h"
 
-#include "records/cp1252.h"
-#include "records/datafiles.h"
-#include "records/slotcodec.h"
-#include "records/total.h"
+#include "register/cp1252.h"
+#include "register/datafiles.h"
+#include "register/slotcodec.h"
+#include "register/total.h"
 
 #include <algorithm>
 #include <cstdint>

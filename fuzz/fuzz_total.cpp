@@ -8,9 +8,9 @@
 
 #include "fuzzsupport.h"
 
-#include "records/constants.h"
-#include "records/cp1252.h"
-#include "records/total.h"
+#include "register/constants.h"
+#include "register/cp1252.h"
+#include "register/total.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 
 // Running the built fichora-outils in a test register, as a user runs it.
 
-#include "records/datafiles.h"
+#include "register/datafiles.h"
 #include "testsupport.h"
 
 #include <QMap>

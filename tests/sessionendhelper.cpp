@@ -3,10 +3,11 @@
 // Usage: sessionendhelper COMMAND, in a register folder. COMMAND is one of
 // "entre-commandes", "ouvrir", "imprimer", "nom-refuse", "editeur-absent".
 
+#include "app/connectevents.h"
+#include "features/endofsession.h"
+#include "features/startup.h"
 #include "platform/dialogs.h"
-#include "window/endofsession.h"
 #include "window/form1.h"
-#include "window/startup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     alarm(20);  // a program that hangs fails the test rather than holding it
     Form1 window;
+    ConnectEvents(window);
     if (!Startup(window))
         return 1;
     EndWithSession(window);

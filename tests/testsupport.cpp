@@ -1,9 +1,10 @@
 #include "testsupport.h"
 
+#include "app/connectevents.h"
+#include "features/startup.h"
 #include "platform/messages.h"
-#include "records/constants.h"
+#include "register/constants.h"
 #include "window/form1.h"
-#include "window/startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -136,6 +137,7 @@ std::unique_ptr<Form1> StartWindow()
 {
     Platform::RecordInsteadOfShowing(true);
     auto window = std::make_unique<Form1>();
+    ConnectEvents(*window);
     Startup(*window);
     return window;
 }

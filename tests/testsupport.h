@@ -45,7 +45,8 @@ void TypeText(QWidget *widget, const QString &text);
 // Selects all of a box and types over it.
 void TypeInto(QLineEdit *box, const QString &text);
 
-// Starts the window in the current directory, messages recorded, not shown.
+// Builds the window, wires its events as the program does and starts it in
+// the current directory, messages recorded, not shown.
 std::unique_ptr<Form1> StartWindow();
 
 // Small single-colour JPEGs in the photo folder, whatever their names end with,

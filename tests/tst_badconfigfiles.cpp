@@ -1,6 +1,8 @@
-#include "config/configfile.h"
-#include "records/cp1252.h"
+#include "register/configfile.h"
+#include "register/cp1252.h"
 #include "testsupport.h"
+
+#include "platform/testhooks.h"
 
 #include <QDir>
 #include <QTest>
@@ -21,6 +23,8 @@ class BadConfigFilesTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { Platform::ResetTestHooks(); }
+
     void refusedAtItsLine_data()
     {
         QTest::addColumn<QByteArray>("file");

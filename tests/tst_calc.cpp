@@ -1,6 +1,6 @@
 #include "outilssupport.h"
-#include "records/datafiles.h"
-#include "records/total.h"
+#include "register/datafiles.h"
+#include "register/total.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "records/datafiles.h"
+#include "register/datafiles.h"
 #include "testsupport.h"
 
 #include <QDate>

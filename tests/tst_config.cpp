@@ -1,9 +1,11 @@
-#include "config/configfile.h"
-#include "config/fieldgeometry.h"
-#include "config/readconfiguration.h"
+#include "features/fieldgeometry.h"
+#include "features/readconfiguration.h"
 #include "platform/messages.h"
 #include "platform/twips.h"
+#include "register/configfile.h"
 #include "testsupport.h"
+
+#include "platform/testhooks.h"
 #include "window/form1.h"
 
 #include <QAction>
@@ -37,6 +39,8 @@ class ConfigTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { Platform::ResetTestHooks(); }
+
     void exampleFileSetsEveryCaption_data()
     {
         QTest::addColumn<QString>("control");
@@ -186,7 +190,7 @@ private slots:
         }
         QCOMPARE(window->Text[8]->width(), window->Text[9]->width());
         const QList<int> before = snapshot();
-        QVERIFY(ReadConfiguration(*window, ConfigurationLoad::Reload));
+        QVERIFY(ReloadConfiguration(*window));
         QCOMPARE(snapshot(), before);
     }
 
@@ -194,10 +198,10 @@ private slots:
     {
         RegisterFolder folder;
         auto window = StartWindow();
-        QVERIFY(PrintFlag(window->Label1));
-        QVERIFY(PrintFlag(window->Total));
+        QVERIFY(window->PrintTitle);
+        QVERIFY(window->PrintTotal);
         for (int f = 1; f <= 9; ++f)
-            QCOMPARE(PrintFlag(window->FieldFrame[f]), f != 8);
+            QCOMPARE(window->PrintField[f], f != 8);
     }
 
     void refusedReloadKeepsTheWindowAsItWas()
@@ -205,7 +209,7 @@ private slots:
         RegisterFolder folder;
         auto window = StartWindow();
         folder.Write("VORNIKEL.CFG", WithLine(2, "Autre titre,;").left(300));
-        QVERIFY(!ReadConfiguration(*window, ConfigurationLoad::Reload));
+        QVERIFY(!ReloadConfiguration(*window));
         QCOMPARE(window->Label1->text(), QStringLiteral("Inventaire du matériel"));
         QCOMPARE(Platform::RecordedExitCode(), -1);
         QCOMPARE(Platform::RecordedMessages().size(), 1);

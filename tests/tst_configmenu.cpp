@@ -1,8 +1,10 @@
-#include "config/configmenu.h"
+#include "features/configmenu.h"
 #include "platform/editor.h"
 #include "platform/messages.h"
 #include "platform/twips.h"
 #include "testsupport.h"
+
+#include "platform/testhooks.h"
 #include "window/form1.h"
 
 #include <QAction>
@@ -33,7 +35,7 @@ private:
     }
 
 private slots:
-    void init() { Platform::RecordedStarts().clear(); }
+    void init() { Platform::ResetTestHooks(); }
 
     // The last place the pointer moved to, in twips: X keeps its fraction,
     // Y is made whole, half to even; both must lie under 150.

@@ -1,8 +1,10 @@
-#include "records/cp1252.h"
-#include "records/datafiles.h"
-#include "records/fileerror.h"
-#include "records/total.h"
+#include "register/cp1252.h"
+#include "register/datafiles.h"
+#include "register/fileerror.h"
+#include "register/total.h"
 #include "testsupport.h"
+
+#include "platform/testhooks.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -240,6 +242,8 @@ class DamagedFilesTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { Platform::ResetTestHooks(); }
+
     // The file cut at every byte of its first two records and of its last
     // ones, and every 97 bytes in between (which meets every offset within a
     // slot): what lies before the cut reads as before, a slot cut in its text

@@ -1,8 +1,10 @@
-#include "records/cp1252.h"
-#include "records/datafiles.h"
-#include "records/fileerror.h"
-#include "records/slotcodec.h"
+#include "register/cp1252.h"
+#include "register/datafiles.h"
+#include "register/fileerror.h"
+#include "register/slotcodec.h"
 #include "testsupport.h"
+
+#include "platform/testhooks.h"
 
 #include <QTest>
 
@@ -22,6 +24,8 @@ private:
     }
 
 private slots:
+    void init() { Platform::ResetTestHooks(); }
+
     void firstRunCases_data()
     {
         QTest::addColumn<QByteArray>("dataBefore");

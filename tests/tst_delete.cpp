@@ -1,5 +1,7 @@
-#include "records/constants.h"
+#include "register/constants.h"
 #include "testsupport.h"
+
+#include "platform/testhooks.h"
 #include "window/form1.h"
 
 #include <QCheckBox>
@@ -62,6 +64,8 @@ private:
     }
 
 private slots:
+    void init() { Platform::ResetTestHooks(); }
+
     void clearThenRestoreBringsBackWhatTheWindowShowed()
     {
         RegisterFolder folder;

@@ -1,6 +1,8 @@
-#include "records/datafiles.h"
-#include "records/total.h"
+#include "register/datafiles.h"
+#include "register/total.h"
 #include "testsupport.h"
+
+#include "platform/testhooks.h"
 
 #include <QTest>
 
@@ -13,6 +15,8 @@ class ExtremeAmountsTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { Platform::ResetTestHooks(); }
+
     void totalIsDefined_data()
     {
         QTest::addColumn<QByteArray>("quantity");

@@ -1,9 +1,11 @@
 #include "platform/editor.h"
 #include "platform/messages.h"
-#include "records/constants.h"
+#include "register/constants.h"
 #include "testsupport.h"
+
+#include "features/startup.h"
+#include "platform/testhooks.h"
 #include "window/form1.h"
-#include "window/startup.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -62,6 +64,8 @@ private:
     }
 
 private slots:
+    void init() { Platform::ResetTestHooks(); }
+
     void initTestCase()
     {
         if (geteuid() != 0)

@@ -1,5 +1,5 @@
 #include "outilssupport.h"
-#include "records/datafiles.h"
+#include "register/datafiles.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
-#include "records/datafiles.h"
+#include "register/datafiles.h"
 #include "testsupport.h"
 
+#include "platform/testhooks.h"
 #include <QDate>
 #include <QDir>
 #include <QProcess>
@@ -142,6 +143,8 @@ private:
     }
 
 private slots:
+    void init() { Platform::ResetTestHooks(); }
+
     void exportReadsBackEqual_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -1,8 +1,10 @@
 #include "platform/dialogs.h"
 #include "platform/messages.h"
-#include "records/constants.h"
-#include "records/cp1252.h"
+#include "register/constants.h"
+#include "register/cp1252.h"
 #include "testsupport.h"
+
+#include "platform/testhooks.h"
 #include "window/form1.h"
 
 #include <QBuffer>
@@ -65,7 +67,7 @@ private:
     }
 
 private slots:
-    void init() { Platform::AnsweredOpenDialogFolders().clear(); }
+    void init() { Platform::ResetTestHooks(); }
 
     void listShowsItsFirstPhotoAndStepsThroughTheRest_data()
     {

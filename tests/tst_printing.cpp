@@ -1,9 +1,11 @@
 #include "platform/messages.h"
 #include "platform/printdialog.h"
 #include "platform/printer.h"
-#include "records/constants.h"
-#include "records/cp1252.h"
+#include "register/constants.h"
+#include "register/cp1252.h"
 #include "testsupport.h"
+
+#include "platform/testhooks.h"
 #include "window/form1.h"
 
 #include <QCheckBox>
@@ -125,7 +127,7 @@ class PrintingTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { Platform::LastDocument().clear(); }
+    void init() { Platform::ResetTestHooks(); }
 
     void fiveRecordsMakeTwoPages()
     {

@@ -1,6 +1,8 @@
 #include "platform/messages.h"
-#include "records/constants.h"
+#include "register/constants.h"
 #include "testsupport.h"
+
+#include "platform/testhooks.h"
 #include "window/form1.h"
 
 #include <QCheckBox>
@@ -39,6 +41,8 @@ private:
     }
 
 private slots:
+    void init() { Platform::ResetTestHooks(); }
+
     void repeatedClicksVisitTheMatchesInOrder()
     {
         RegisterFolder folder;

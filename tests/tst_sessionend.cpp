@@ -1,5 +1,5 @@
-#include "records/constants.h"
-#include "records/cp1252.h"
+#include "register/constants.h"
+#include "register/cp1252.h"
 #include "testsupport.h"
 
 #include <QProcess>

@@ -1,5 +1,6 @@
 #include "platform/desktopexec.h"
 #include "platform/editor.h"
+#include "platform/testhooks.h"
 #include "platform/messages.h"
 #include "platform/xdgmime.h"
 #include "testsupport.h"
@@ -88,7 +89,7 @@ private slots:
         for (const QString &name : m_session)
             m_saved.append(qgetenv(name.toLatin1()));
     }
-    void init() { Platform::RecordedStarts().clear(); }
+    void init() { Platform::ResetTestHooks(); }
     void cleanup()
     {
         qputenv("PATH", m_path);

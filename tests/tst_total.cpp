@@ -1,5 +1,7 @@
-#include "records/total.h"
+#include "register/total.h"
 #include "testsupport.h"
+
+#include "platform/testhooks.h"
 #include "window/form1.h"
 
 #include <QLineEdit>
@@ -39,6 +41,8 @@ class TotalTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { Platform::ResetTestHooks(); }
+
     void leadingNumber_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,8 +1,10 @@
 #include "platform/messages.h"
-#include "records/constants.h"
+#include "register/constants.h"
 #include "testsupport.h"
+
+#include "features/recordview.h"
+#include "platform/testhooks.h"
 #include "window/form1.h"
-#include "window/recordview.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -25,6 +27,8 @@ private:
 
 
 private slots:
+    void init() { Platform::ResetTestHooks(); }
+
     void firstStartShowsRecordOne()
     {
         RegisterFolder folder;

@@ -1,14 +1,14 @@
 #include "outils/catalogue.h"
 
-#include "config/configfile.h"
-#include "config/fieldgeometry.h"
+#include "register/configfile.h"
+#include "register/constants.h"
 #include "outils/cataloguelayout.h"
 #include "outils/console.h"
 #include "outils/register.h"
-#include "records/datafiles.h"
-#include "records/emptyrecord.h"
-#include "records/fileerror.h"
-#include "records/total.h"
+#include "register/datafiles.h"
+#include "register/emptyrecord.h"
+#include "register/fileerror.h"
+#include "register/total.h"
 
 #include <QDate>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "outils/cataloguelayout.h"
 
-#include "config/printflags.h"
+#include "register/printflags.h"
 #include "outils/report.h"
-#include "records/total.h"
+#include "register/total.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

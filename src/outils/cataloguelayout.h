@@ -1,7 +1,7 @@
 #pragma once
 
 #include "outils/cataloguephoto.h"
-#include "records/constants.h"
+#include "register/constants.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,6 @@
 #include "outils/cataloguephoto.h"
 
-#include "config/fieldgeometry.h"
-#include "records/constants.h"
+#include "register/constants.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #include "outils/cellform.h"
 
-#include "records/constants.h"
+#include "register/constants.h"
 
 #include <QRegularExpression>
 

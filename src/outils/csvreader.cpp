@@ -1,6 +1,6 @@
 #include "outils/csvreader.h"
 
-#include "records/cp1252.h"
+#include "register/cp1252.h"
 
 #include <QStringDecoder>
 

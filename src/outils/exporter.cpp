@@ -1,13 +1,13 @@
 #include "outils/exporter.h"
 
-#include "config/configfile.h"
 #include "outils/cellform.h"
 #include "outils/console.h"
 #include "outils/csv.h"
 #include "outils/register.h"
-#include "records/datafiles.h"
-#include "records/fileerror.h"
-#include "records/total.h"
+#include "register/configfile.h"
+#include "register/datafiles.h"
+#include "register/fileerror.h"
+#include "register/total.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

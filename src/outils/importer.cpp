@@ -1,13 +1,13 @@
 #include "outils/importer.h"
 
-#include "config/configfile.h"
+#include "register/configfile.h"
 #include "outils/console.h"
 #include "outils/importrows.h"
 #include "outils/register.h"
 #include "outils/sauvegarder.h"
-#include "records/datafiles.h"
-#include "records/fileerror.h"
-#include "records/total.h"
+#include "register/datafiles.h"
+#include "register/fileerror.h"
+#include "register/total.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "outils/importrows.h"
 
-#include "config/configfile.h"
-#include "config/fieldgeometry.h"
-#include "records/cp1252.h"
+#include "register/configfile.h"
+#include "register/constants.h"
+#include "register/cp1252.h"
 
 namespace {
 

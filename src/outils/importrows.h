@@ -2,7 +2,7 @@
 
 #include "outils/cellform.h"
 #include "outils/csvreader.h"
-#include "records/datafiles.h"
+#include "register/datafiles.h"
 
 #include <QList>
 #include <QString>

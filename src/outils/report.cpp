@@ -1,6 +1,6 @@
 #include "outils/report.h"
 
-#include "records/constants.h"
+#include "register/constants.h"
 
 namespace {
 

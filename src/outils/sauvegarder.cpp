@@ -3,8 +3,8 @@
 #include "outils/console.h"
 #include "outils/register.h"
 #include "outils/sauvegardes.h"
-#include "records/datafiles.h"
-#include "records/fileerror.h"
+#include "register/datafiles.h"
+#include "register/fileerror.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "outils/verifier.h"
 
-#include "config/configfile.h"
 #include "outils/console.h"
 #include "outils/register.h"
 #include "outils/report.h"
-#include "records/constants.h"
-#include "records/datafiles.h"
-#include "records/slotcodec.h"
+#include "register/configfile.h"
+#include "register/constants.h"
+#include "register/datafiles.h"
+#include "register/slotcodec.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,8 +71,7 @@ void CheckLengthWords(const QByteArray &data, Report &report)
 {
     QStringList problems;
     for (int slot = 1; SlotOffset(slot) + 2 <= data.size(); ++slot) {
-        const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData() + SlotOffset(slot));
-        const int length = bytes[0] | (bytes[1] << 8);
+        const int length = SlotLengthWord(data.constData() + SlotOffset(slot));
         if (length <= FieldLength)
             continue;
         const int record = (slot - 1) / FieldsPerRecord;

@@ -2,8 +2,8 @@
 #include "outils/report.h"
 #include "outils/verifier.h"
 
-#include "config/fieldgeometry.h"
-#include "records/constants.h"
+#include "register/constants.h"
+#include "register/photolist.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +16,7 @@ namespace {
 QStringList PhotoNames(const QString &photoList)
 {
     QStringList names;
-    for (const QString &name : photoList.left(FieldMaxLength[PhotoField - 1]).split(QLatin1Char(','))) {
+    for (const QString &name : SplitPhotoList(photoList.left(FieldMaxLength[PhotoField - 1]))) {
         if (!name.isEmpty() && !names.contains(name))
             names.append(name);
     }

@@ -1,6 +1,6 @@
 #include "platform/cp1252validator.h"
 
-#include "records/cp1252.h"
+#include "register/cp1252.h"
 
 namespace Platform {
 

@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include "platform/messages.h"
+#include "platform/testhooks.h"
 
 #include <QFileDialog>
 
@@ -39,6 +40,14 @@ QStringList &AnsweredOpenDialogFolders()
 {
     static QStringList folders;
     return folders;
+}
+
+void ResetOpenDialogHooks()
+{
+    HasNextAnswer = false;
+    NextIsCancel = true;
+    NextPath.clear();
+    AnsweredOpenDialogFolders().clear();
 }
 
 } // namespace Platform

@@ -2,6 +2,7 @@
 
 #include "platform/desktopexec.h"
 #include "platform/messages.h"
+#include "platform/testhooks.h"
 #include "platform/xdgmime.h"
 
 #include <QProcess>
@@ -203,6 +204,14 @@ void StartEditorsWhileRecording(bool start)
 void FailNextStart()
 {
     NextStartFails() = true;
+}
+
+void ResetEditorHooks()
+{
+    NextStartFails() = false;
+    StartsWhileRecording() = false;
+    ProgramInPlaceOfEditor().clear();
+    RecordedStarts().clear();
 }
 
 } // namespace Platform

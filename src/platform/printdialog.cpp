@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "platform/printer.h"
+#include "platform/testhooks.h"
 
 #include <QPrintDialog>
 
@@ -48,6 +49,11 @@ bool ShowPrintDialog(QWidget *parent, Printer &printer)
 void AnswerNextPrintDialog(const PrintDialogAnswer &answer)
 {
     NextAnswer() = answer;
+}
+
+void ResetPrintDialogHooks()
+{
+    NextAnswer().reset();
 }
 
 } // namespace Platform

@@ -1,8 +1,7 @@
-#include "window/controls.h"
+#include "window/form1.h"
 
 #include "platform/cp1252validator.h"
 #include "platform/twips.h"
-#include "window/form1.h"
 
 #include <QAction>
 #include <QCheckBox>

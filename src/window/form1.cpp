@@ -1,12 +1,7 @@
 #include "window/form1.h"
 
-#include "config/configmenu.h"
 #include "platform/resources.h"
 #include "platform/twips.h"
-#include "platform/windowstate.h"
-#include "window/controls.h"
-#include "window/events.h"
-#include "window/startup.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -24,13 +19,12 @@ Form1::Form1(QWidget *parent)
     background.setColor(QPalette::Window, QColor(255, 224, 192));
     setPalette(background);
     setAutoFillBackground(true);
-    resize(Platform::TwipsToPixelsX(11880), Platform::TwipsToPixelsY(8310));
+    resize(Platform::TwipsToPixelsX(DesignedWidthTwips), Platform::TwipsToPixelsY(DesignedHeightTwips));
     setMouseTracking(true);
     BuildControls(*this);
     Image1->installEventFilter(this);
     HScroll1->installEventFilter(this);
     HScroll2->installEventFilter(this);
-    ConnectEvents(*this);
 }
 
 Form1::~Form1()
@@ -41,7 +35,7 @@ Form1::~Form1()
 // However the window is closed, the shown record is stored; closing is never refused.
 void Form1::closeEvent(QCloseEvent *event)
 {
-    Shutdown(*this);
+    emit Closing();
     event->accept();
 }
 
@@ -51,7 +45,7 @@ void Form1::changeEvent(QEvent *event)
     if (event->type() == QEvent::WindowStateChange
         && (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMaximized)
         && windowState() == Qt::WindowNoState)
-        Platform::RestoreDesignedSize(this, Platform::TwipsToPixelsX(11880), Platform::TwipsToPixelsY(8310));
+        emit RestoredFromMaximised();
     QWidget::changeEvent(event);
 }
 
@@ -68,14 +62,14 @@ void Form1::paintEvent(QPaintEvent *event)
 void Form1::mouseMoveEvent(QMouseEvent *event)
 {
     if (!childAt(event->position().toPoint()))
-        BackgroundMouseMove(*this, event->position());
+        emit BackgroundMouseMoved(event->position());
     QWidget::mouseMoveEvent(event);
 }
 
 void Form1::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && !childAt(event->position().toPoint()))
-        BackgroundClick(*this, event->globalPosition().toPoint());
+        emit BackgroundPressed(event->globalPosition().toPoint());
     QWidget::mousePressEvent(event);
 }
 
@@ -93,6 +87,6 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
         && Image1->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
-        Image1Clicked(*this);
+        emit Image1Clicked();
     return QWidget::eventFilter(watched, event);
 }

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "records/datafiles.h"
-#include "records/fileerror.h"
+#include "register/datafiles.h"
+#include "register/fileerror.h"
 
 #include <QPixmap>
 #include <QStringList>
 #include <QWidget>
 
 #include <optional>
+
+class QPoint;
+class QPointF;
 
 class QAction;
 class QCheckBox;
@@ -19,8 +22,10 @@ class QPushButton;
 class QScrollBar;
 
 // The program's only window: its controls, the record view they make up, and
-// the state the commands share. The commands themselves are free procedures
-// in the other files of this folder and of config/, photos/ and printing/.
+// every piece of state the commands share, grouped below by meaning. The
+// window runs no command: its own events come out as signals, and the
+// commands (free procedures in features/) are wired to them and to the
+// controls by app/connectevents. Building the window wires nothing.
 class Form1 : public QWidget
 {
     Q_OBJECT
@@ -28,6 +33,12 @@ class Form1 : public QWidget
 public:
     explicit Form1(QWidget *parent = nullptr);
     ~Form1() override;
+
+    // The size the window is designed at, in twips.
+    static constexpr int DesignedWidthTwips = 11880;
+    static constexpr int DesignedHeightTwips = 8310;
+
+    // Controls ----------------------------------------------------------------
 
     // Field boxes and their frames, fields 1 to 10 at 1 to 10 (0 is unused).
     QLineEdit *Text[11] = {};
@@ -56,6 +67,8 @@ public:
     QMenu *Cfg = nullptr;
     QAction *CfgEdt = nullptr;
 
+    // The open register -------------------------------------------------------
+
     // Names and folders, fixed at startup.
     QString BaseName;
     QString ProgramFolder;   // ends with a separator
@@ -65,10 +78,19 @@ public:
     DataFiles Files;
     int CurrentSlot = 1;     // slot of field 1 of the record in the record view
 
-    // Kept from the configuration for other commands.
+    // The configuration ---------------------------------------------------------
+
+    // Texts kept from the configuration for other commands.
     QString TotalPrefix;
     QString ClearCaption;
     QString ShiftCaption;
+    // What printing prints: the title, the captions and values of fields 1 to
+    // 9 (at 1 to 9; 0 and 10 unused), the total line.
+    bool PrintTitle = false;
+    bool PrintField[11] = {};
+    bool PrintTotal = false;
+
+    // What the window shows besides the record --------------------------------
 
     QStringList PhotoList;   // the photo names as they stood at the last ShowPhotos
     QPixmap Background;      // FOND.JPG, drawn at its own size
@@ -76,13 +98,28 @@ public:
     float PointerX = 0;      // last pointer position over the background, twips
     qint16 PointerY = 0;
 
+    // Handler state -------------------------------------------------------------
+
     // Event handling: how deep the handlers are nested, an error a nested
     // handler met (rethrown where the program's own change returns), and
     // whether the program has ended after a reported failure.
     int HandlerDepth = 0;
     std::optional<FileError> PendingError;
     bool Ended = false;
-    bool ShutDown = false;
+    bool ShutDown = false;   // the record has been stored on closing
+
+signals:
+    // However the window is closed; closing is never refused.
+    void Closing();
+    // The pointer over the background itself (not over a control), in pixels
+    // of the client area.
+    void BackgroundMouseMoved(const QPointF &position);
+    // A left-button press on the background; where the press was on the screen.
+    void BackgroundPressed(const QPoint &globalPosition);
+    // A left click on Image1 (a picture has no click signal of its own).
+    void Image1Clicked();
+    // The window went from maximised back to its normal state.
+    void RestoredFromMaximised();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -92,3 +129,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
+
+// Creates every control of the window at its place, size, colour and font, as
+// designed: captions and widths are those of the design until the
+// configuration is applied. The window's constructor calls it (controls.cpp).
+void BuildControls(Form1 &window);

@@ -2,7 +2,7 @@
 // program's own record operations.
 //   fillexamples REPOSITORY
 
-#include "records/datafiles.h"
+#include "register/datafiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

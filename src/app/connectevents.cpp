@@ -1,0 +1,78 @@
+#include "app/connectevents.h"
+
+#include "features/configmenu.h"
+#include "features/deleterestore.h"
+#include "features/photos.h"
+#include "features/printing.h"
+#include "features/search.h"
+#include "features/startup.h"
+#include "platform/twips.h"
+#include "platform/windowstate.h"
+#include "services/handlers.h"
+#include "window/form1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+// The command runs under RunHandler, at once, in the thread that changed the
+// value; it takes no value from the signal.
+template <typename Control, typename Signal>
+void On(Form1 &window, Control *control, Signal signal, void (*command)(Form1 &))
+{
+    QObject::connect(control, signal, &window, [&window, command](auto...) {
+        RunHandler(window, [&] { command(window); });
+    }, Qt::DirectConnection);
+}
+
+// The same for a command that takes the signal's value.
+template <typename Control, typename Signal, typename Value>
+void On(Form1 &window, Control *control, Signal signal, void (*command)(Form1 &, Value))
+{
+    QObject::connect(control, signal, &window, [&window, command](Value value) {
+        RunHandler(window, [&] { command(window, value); });
+    }, Qt::DirectConnection);
+}
+
+// A command that runs as it is, outside RunHandler.
+template <typename Signal, typename... Values>
+void Direct(Form1 &window, Signal signal, void (*command)(Form1 &, Values...))
+{
+    QObject::connect(&window, signal, &window, [&window, command](Values... values) {
+        command(window, values...);
+    }, Qt::DirectConnection);
+}
+
+void RestoreDesignedSize(Form1 &window)
+{
+    Platform::RestoreDesignedSize(&window, Platform::TwipsToPixelsX(Form1::DesignedWidthTwips),
+                                  Platform::TwipsToPixelsY(Form1::DesignedHeightTwips));
+}
+
+} // namespace
+
+void ConnectEvents(Form1 &window)
+{
+    On(window, window.HScroll1, &QScrollBar::valueChanged, Navigate);
+    On(window, window.Rafrais, &QPushButton::clicked, Refresh);
+    On(window, window.Rech, &QPushButton::clicked, SearchClick);
+    On(window, window.Efface1, &QCheckBox::toggled, ApplyDeleteMode);
+    On(window, window.Efface, &QPushButton::clicked, DeleteClick);
+    On(window, window.Restore, &QPushButton::clicked, RestoreClick);
+    On(window, window.Check1, &QCheckBox::toggled, Check1Click);
+    On(window, window.OpenFile, &QPushButton::clicked, AddPhoto);
+    On(window, window.HScroll2, &QScrollBar::valueChanged, ShowSelectedPhoto);
+    On(window, window.Impr, &QPushButton::clicked, PrintRecords);
+    On(window, window.ImpYN, &QCheckBox::toggled, ImpYNClick);
+    On(window, window.ImpT, &QCheckBox::toggled, ImpTClick);
+    On(window, window.CfgEdt, &QAction::triggered, CfgEdtClick);
+    On(window, &window, &Form1::Image1Clicked, Image1Click);
+
+    Direct(window, &Form1::Closing, Shutdown);
+    Direct(window, &Form1::BackgroundMouseMoved, BackgroundMouseMove);
+    Direct(window, &Form1::BackgroundPressed, BackgroundClick);
+    Direct(window, &Form1::RestoredFromMaximised, RestoreDesignedSize);
+}

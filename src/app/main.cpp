@@ -1,0 +1,20 @@
+#include "app/connectevents.h"
+#include "features/endofsession.h"
+#include "features/startup.h"
+#include "window/form1.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Fichora"));
+    QApplication::setDesktopFileName(QStringLiteral("org.fichora.Fichora"));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    Form1 window;
+    ConnectEvents(window);
+    if (!Startup(window))
+        return 1;
+    EndWithSession(window);
+    return application.exec();
+}

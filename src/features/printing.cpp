@@ -1,0 +1,148 @@
+#include "features/printing.h"
+
+#include "features/recordview.h"
+#include "platform/printdialog.h"
+#include "platform/printer.h"
+#include "register/fileerror.h"
+#include "window/form1.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace {
+
+constexpr int OutlineWidth = 40;      // printer dots
+constexpr int HeadingSize = 20;       // points, of the title and the total
+constexpr double BoxPitch = 65;       // millimetres from one box to the next
+constexpr double FirstBoxTop = 10;
+constexpr double CaptionX = 5;
+constexpr double ValueX = 55;
+constexpr int LastPrintedField = 9;   // field 10, the photo list, is never printed
+
+int RoundHalfEven(double value)
+{
+    return int(std::nearbyint(value));
+}
+
+// Centres a heading on a line of `width` characters. A heading too long for
+// the line starts at its left edge.
+QString Centred(const QString &text, int width)
+{
+    const int blanks = RoundHalfEven((width - text.size()) / 2.0);
+    return QString(qMax(blanks, 0), QLatin1Char(' ')) + text;
+}
+
+// A heading at 20 points; the size before it, made whole, is put back after.
+void PrintHeading(Platform::Printer &printer, const QString &line, bool printed)
+{
+    const int saved = RoundHalfEven(Platform::CurrentFontSize(printer));
+    Platform::SetFontSize(printer, HeadingSize);
+    if (printed)
+        Platform::PrintText(printer, line, true);
+    Platform::SetFontSize(printer, saved);
+}
+
+void PrintTitleLine(Form1 &window, Platform::Printer &printer)
+{
+    Platform::SetTextPosition(printer, 1, 1);
+    PrintHeading(printer, Centred(window.Label1->text(), 75), window.PrintTitle);
+}
+
+void PrintFieldLines(Form1 &window, Platform::Printer &printer, int place)
+{
+    for (int f = 1; f <= LastPrintedField; ++f) {
+        Platform::SetTextPosition(printer, CaptionX, BoxPitch * place + FirstBoxTop + 5 * f);
+        if (!window.PrintField[f])
+            continue;
+        Platform::PrintText(printer, window.FieldFrame[f]->title(), false);
+        Platform::SetTextX(printer, ValueX);
+        Platform::PrintText(printer, QStringLiteral(":  ") + window.Text[f]->text(), f == LastPrintedField);
+    }
+}
+
+void PrintTotalLine(Form1 &window, Platform::Printer &printer)
+{
+    // 7 mm below the line left by the last text, 0 when nothing was printed.
+    Platform::SetTextPosition(printer, CaptionX, Platform::TextY(printer) + 7);
+    PrintHeading(printer, Centred(window.Frame9->title() + QLatin1Char(' ') + window.Total->text(), 80), true);
+}
+
+// Every chosen record in turn through the record view, four boxes a page.
+void PrintBoxes(Form1 &window, Platform::Printer &printer)
+{
+    int place = -1;
+    for (int r = 0; r < RecordCount; ++r) {
+        window.CurrentSlot = SlotOfRecord(r);
+        ShowRecord(window);
+        if (RecordIsEmpty(window) || (!window.ImpYN->isChecked() && !window.ImpT->isChecked()))
+            continue;
+        if (place == 3) {
+            Platform::NewPage(printer);
+            place = 0;
+        } else {
+            ++place;
+        }
+        if (place == 0)
+            PrintTitleLine(window, printer);
+        const double top = BoxPitch * place + FirstBoxTop;
+        Platform::DrawRectangle(printer, 1, top, 200, top + 55);
+        PrintFieldLines(window, printer, place);
+    }
+}
+
+} // namespace
+
+// Fails silently, as a print command does: a failure ends the run with
+// nothing sent to the printer and the record of before shown again.
+void PrintRecords(Form1 &window)
+{
+    Platform::Printer printer;
+    if (!Platform::ShowPrintDialog(&window, printer))
+        return;
+    try {
+        // What the user typed is printed and kept.
+        StoreRecord(window);
+    } catch (const FileError &) {
+        return;
+    }
+    const int remembered = window.CurrentSlot;
+    try {
+        Platform::SetLineWidth(printer, OutlineWidth);
+        PrintBoxes(window, printer);
+        window.CurrentSlot = remembered;
+        ShowRecord(window);
+        if (window.ImpT->isChecked() && window.PrintTotal)
+            PrintTotalLine(window, printer);
+        Platform::EndDocument(printer);
+    } catch (const FileError &) {
+        Platform::AbortDocument(printer);
+        // A record view that cannot be read back is no longer to be trusted:
+        // that failure ends the program like any other data-file failure.
+        window.CurrentSlot = remembered;
+        ShowRecord(window);
+    } catch (const Platform::PrinterError &) {
+    }
+}
+
+void ImpYNClick(Form1 &window)
+{
+    StoreRecord(window);
+}
+
+// Leaving print-all mode clears every mark; the shown record is stored first
+// and read back, so its edits are kept and ImpYN shows the cleared mark.
+void ImpTClick(Form1 &window)
+{
+    if (window.ImpT->isChecked()) {
+        window.ImpYN->setEnabled(false);
+        return;
+    }
+    window.ImpYN->setEnabled(true);
+    StoreRecord(window);
+    ResetPrintMarks(window.Files);
+    ShowRecord(window);
+}

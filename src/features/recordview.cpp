@@ -1,0 +1,68 @@
+#include "features/recordview.h"
+
+#include "register/cp1252.h"
+#include "services/handlers.h"
+#include "window/form1.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+int ShownRecordNumber(const Form1 &window)
+{
+    return (window.CurrentSlot - 1) / FieldsPerRecord;
+}
+
+int SlotOfRecord(int record)
+{
+    return record * FieldsPerRecord + 1;
+}
+
+// A mark other than 0 shows as marked. Checking ImpYN runs its handling, which
+// stores the record just shown; an unchanged ImpYN writes nothing.
+void ShowRecord(Form1 &window)
+{
+    const RecordData data = ReadRecord(window.Files, ShownRecordNumber(window));
+    for (int f = 1; f <= FieldsPerRecord; ++f)
+        window.Text[f]->setText(data.Fields[f - 1]);
+    SetFromProgram(window, window.ImpYN, data.Mark != 0);
+}
+
+void StoreRecord(Form1 &window)
+{
+    RecordData data;
+    for (int f = 1; f <= FieldsPerRecord; ++f)
+        data.Fields[f - 1] = window.Text[f]->text();
+    data.Mark = window.ImpYN->isChecked() ? 1 : 0;
+    WriteRecord(window.Files, ShownRecordNumber(window), data);
+}
+
+void ClearRecord(Form1 &window)
+{
+    const RecordData blank = BlankRecordData();
+    for (int f = 1; f <= FieldsPerRecord; ++f)
+        window.Text[f]->setText(blank.Fields[f - 1]);
+    BlankRecord(window.Files, ShownRecordNumber(window));
+    SetFromProgram(window, window.ImpYN, false);
+    WriteMark(window.Files, ShownRecordNumber(window), 0);
+}
+
+bool RecordIsEmpty(const Form1 &window)
+{
+    for (int f = 1; f <= FieldsPerRecord; ++f)
+        if (f != QuantityField && !window.Text[f]->text().isEmpty())
+            return false;
+    return true;
+}
+
+// The credit text is kept as codes, each the character's code plus its place.
+void ShowCredit(Form1 &window)
+{
+    static const unsigned char CreditCodes[18] = {
+        71, 107, 102, 108, 116, 120, 104, 40, 54, 42, 125, 113, 116, 119, 130, 132, 131, 119,
+    };
+    QByteArray text;
+    for (int i = 1; i <= 18; ++i)
+        text.append(char(CreditCodes[i - 1] - i));
+    window.Label2->setText(DecodeCp1252(text));
+}

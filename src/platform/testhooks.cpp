@@ -1,0 +1,18 @@
+#include "platform/messages.h"
+#include "platform/printer.h"
+#include "platform/testhooks.h"
+
+namespace Platform {
+
+void ResetTestHooks()
+{
+    RecordedMessages().clear();
+    RecordedExitCode() = -1;
+    RecordedBeeps() = 0;
+    LastDocument().clear();
+    ResetOpenDialogHooks();
+    ResetPrintDialogHooks();
+    ResetEditorHooks();
+}
+
+} // namespace Platform

@@ -1,0 +1,132 @@
+#include "register/configfile.h"
+
+#include "register/cp1252.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+bool IsCaptionLine(int line)
+{
+    return line != LineShiftCaption && line != LineCfgEdt;
+}
+
+// A refused line does not end the reading, so that a report can name them all;
+// the window takes the first.
+void Refuse(ConfigResult &result, int line, const QString &problem)
+{
+    if (result.Problems.isEmpty()) {
+        result.ErrorLine = line;
+        result.Problem = problem;
+    }
+    result.Problems.append({line, problem});
+}
+
+ConfigResult Refuse(int line, const QString &problem)
+{
+    ConfigResult result;
+    Refuse(result, line, problem);
+    return result;
+}
+
+// Reads until the 24th line end or the end of the file, so that a huge file
+// costs no more than its first lines.
+bool ReadFirstLines(QFile &file, QByteArray *bytes)
+{
+    int lineEnds = 0;
+    char chunk[16384];
+    for (;;) {
+        const qint64 n = file.read(chunk, sizeof chunk);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes->append(chunk, n);
+        for (qint64 i = 0; i < n; ++i)
+            if (chunk[i] == '\r' && ++lineEnds >= ConfigLineCount)
+                return true;
+    }
+}
+
+QString LinesMissing(int linesRead)
+{
+    if (linesRead == 0)
+        return QStringLiteral("le fichier est vide ; il doit compter %1 lignes.").arg(ConfigLineCount);
+    if (linesRead == 1)
+        return QStringLiteral("le fichier ne compte qu'une ligne ; il en faut %1.").arg(ConfigLineCount);
+    return QStringLiteral("le fichier ne compte que %1 lignes ; il en faut %2.").arg(linesRead).arg(ConfigLineCount);
+}
+
+} // namespace
+
+bool ReadConfigLine(const QByteArray &bytes, qsizetype &position, QByteArray *lineText, bool *hadSemicolon)
+{
+    if (position >= bytes.size())
+        return false;
+    qsizetype end = bytes.indexOf('\r', position);
+    if (end < 0)
+        end = bytes.size();
+    const QByteArray line = bytes.mid(position, end - position);
+    position = end + 1;
+    if (position < bytes.size() && bytes[position] == '\n' && end < bytes.size())
+        ++position;
+    const qsizetype semicolon = line.indexOf(';');
+    *hadSemicolon = semicolon >= 0;
+    QByteArray text = semicolon >= 0 ? line.left(semicolon) : line;
+    while (text.endsWith(' '))
+        text.chop(1);
+    *lineText = text;
+    return true;
+}
+
+ConfigResult ParseConfiguration(const QByteArray &bytes)
+{
+    ConfigResult result;
+    qsizetype position = 0;
+    for (int line = 1; line <= ConfigLineCount; ++line) {
+        QByteArray text;
+        bool hadSemicolon = false;
+        if (!ReadConfigLine(bytes, position, &text, &hadSemicolon)) {
+            Refuse(result, line, LinesMissing(line - 1));
+            break;
+        }
+        if (!hadSemicolon) {
+            Refuse(result, line, QStringLiteral("il manque le « ; » qui termine la valeur."));
+            continue;
+        }
+        if (IsCaptionLine(line)) {
+            const qsizetype comma = text.indexOf(',');
+            if (comma < 0) {
+                Refuse(result, line, QStringLiteral("il manque la virgule « , » avant le « ; »."));
+                continue;
+            }
+            text.truncate(comma);
+        }
+        result.Config.Values[line - 1] = DecodeCp1252(text);
+    }
+    result.Ok = result.Problems.isEmpty();
+    return result;
+}
+
+ConfigResult LoadConfigurationFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return Refuse(0, QStringLiteral("le fichier est introuvable."));
+    if (!file.open(QIODevice::ReadOnly))
+        return Refuse(0, QStringLiteral("le fichier ne peut pas être ouvert (%1).").arg(file.errorString()));
+    QByteArray bytes;
+    if (!ReadFirstLines(file, &bytes))
+        return Refuse(0, QStringLiteral("le fichier ne peut pas être lu (%1).").arg(file.errorString()));
+    return ParseConfiguration(bytes);
+}
+
+QString ConfigErrorMessage(const QString &path, const ConfigResult &result)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    if (result.ErrorLine == 0)
+        return QStringLiteral("Fichier de configuration %1 :\n%2").arg(file, result.Problem);
+    // One arg() call: a "%1" in the path must not take the line number.
+    return QStringLiteral("Fichier de configuration %1, ligne %2 :\n%3").arg(file, QString::number(result.ErrorLine), result.Problem);
+}
