@@ -11,6 +11,14 @@ namespace Platform {
 
 namespace {
 
+TestHooks::FileHook Hook = nullptr;
+
+void CallHook(TestHooks::Operation operation, int fd, long long offset, const char *bytes, long long length)
+{
+    if (Hook)
+        Hook(operation, fd, offset, bytes, length);
+}
+
 bool Fail(QString *reason, int error)
 {
     if (reason)
@@ -78,6 +86,7 @@ bool ReadAt(int fd, long long offset, char *buffer, long long length, long long 
 
 bool WriteAt(int fd, long long offset, const char *buffer, long long length, QString *reason)
 {
+    CallHook(TestHooks::Operation::Write, fd, offset, buffer, length);
     long long done = 0;
     while (done < length) {
         const ssize_t n = ::pwrite(fd, buffer + done, size_t(length - done), off_t(offset + done));
@@ -95,11 +104,57 @@ bool WriteAt(int fd, long long offset, const char *buffer, long long length, QSt
 
 bool SyncData(int fd, QString *reason)
 {
+    CallHook(TestHooks::Operation::Sync, fd, 0, nullptr, 0);
     int result;
     do
         result = ::fdatasync(fd);
     while (result != 0 && errno == EINTR);
     return result == 0 || Fail(reason, errno);
+}
+
+bool Truncate(int fd, long long size, QString *reason)
+{
+    CallHook(TestHooks::Operation::Truncate, fd, size, nullptr, 0);
+    int result;
+    do
+        result = ::ftruncate(fd, off_t(size));
+    while (result != 0 && errno == EINTR);
+    return result == 0 || Fail(reason, errno);
+}
+
+int OpenExisting(const QString &path, bool *missing, QString *reason)
+{
+    const int fd = Open(path, O_RDWR, nullptr);
+    *missing = fd < 0 && errno == ENOENT;
+    if (fd < 0 && !*missing)
+        Fail(reason, errno);
+    return fd;
+}
+
+int CreateNew(const QString &path, QString *reason)
+{
+    return Open(path, O_RDWR | O_CREAT | O_EXCL, reason);
+}
+
+bool SyncFolder(const QString &folder, QString *reason)
+{
+    const int fd = Open(folder, O_RDONLY | O_DIRECTORY, reason);
+    if (fd < 0)
+        return false;
+    CallHook(TestHooks::Operation::Sync, fd, 0, nullptr, 0);
+    int result;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    const int error = errno;
+    ::close(fd);
+    return result == 0 || Fail(reason, error);
+}
+
+bool RemoveFile(const QString &path, QString *reason)
+{
+    CallHook(TestHooks::Operation::Truncate, -1, 0, nullptr, 0);
+    return ::unlink(path.toLocal8Bit().constData()) == 0 || Fail(reason, errno);
 }
 
 bool TryLockExclusive(int fd)
@@ -110,5 +165,12 @@ bool TryLockExclusive(int fd)
     while (result != 0 && errno == EINTR);
     return result == 0;
 }
+
+namespace TestHooks {
+void SetFileHook(FileHook hook)
+{
+    Hook = hook;
+}
+} // namespace TestHooks
 
 } // namespace Platform

@@ -1,0 +1,357 @@
+#include "records/journal.h"
+
+#include "platform/fileaccess.h"
+#include "records/datafiles.h"
+#include "records/fileerror.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+const char Magic[8] = {'F', 'I', 'C', 'H', 'J', 'N', 'L', '1'};
+constexpr int EntryHeadLength = 32;
+
+const QString CannotOpen = QStringLiteral("Impossible d'ouvrir ou de créer le fichier %1 :\n%2.");
+const QString CannotRead = QStringLiteral("Impossible de lire le fichier %1 :\n%2.");
+const QString CannotWrite = QStringLiteral("Impossible d'écrire dans le fichier %1 :\n%2.");
+const QString CannotSync = QStringLiteral("Impossible d'enregistrer sur le disque le fichier %1 :\n%2.");
+
+[[noreturn]] void Throw(const QString &what, const QString &path, const QString &reason)
+{
+    throw FileError(what.arg(QDir::toNativeSeparators(path), reason));
+}
+
+std::array<quint32, 256> CrcTable()
+{
+    std::array<quint32, 256> table{};
+    for (quint32 i = 0; i < 256; ++i) {
+        quint32 c = i;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+    }
+    return table;
+}
+
+void Put32(char *at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = char(value >> (8 * i));
+}
+
+void Put64(char *at, quint64 value)
+{
+    for (int i = 0; i < 8; ++i)
+        at[i] = char(value >> (8 * i));
+}
+
+quint32 Get32(const char *at)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(at[i]);
+    return value;
+}
+
+quint64 Get64(const char *at)
+{
+    quint64 value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(at[i]);
+    return value;
+}
+
+quint32 EntryCrc(quint64 sequence, const char *entry, long long length)
+{
+    char seq[8];
+    Put64(seq, sequence);
+    return Crc32(entry, length, Crc32(seq, 8));
+}
+
+// The bytes of the range that existed before the write.
+long long KeptLength(long long offset, long long length, long long sizeBefore)
+{
+    return std::clamp(sizeBefore - offset, 0LL, length);
+}
+
+int FdOf(const DataFiles &files, int file)
+{
+    return file == JournalDataFile ? files.DataFd : files.MarkFd;
+}
+
+const QString &PathOf(const DataFiles &files, int file)
+{
+    return file == JournalDataFile ? files.DataPath : files.MarkPath;
+}
+
+void WriteJournal(RollbackJournal &journal, long long offset, const QByteArray &bytes)
+{
+    QString reason;
+    if (!Platform::WriteAt(journal.Fd, offset, bytes.constData(), bytes.size(), &reason))
+        Throw(CannotWrite, journal.Path, reason);
+}
+
+void SyncJournal(RollbackJournal &journal)
+{
+    QString reason;
+    if (!Platform::SyncData(journal.Fd, &reason))
+        Throw(CannotSync, journal.Path, reason);
+}
+
+// Opens the journal, creating it when missing; a new one's name must be
+// durable before any data write relies on it.
+void OpenJournal(RollbackJournal &journal, bool *created)
+{
+    QString reason;
+    bool missing = false;
+    journal.Fd = Platform::OpenExisting(journal.Path, &missing, &reason);
+    *created = missing;
+    if (missing)
+        journal.Fd = Platform::CreateNew(journal.Path, &reason);
+    if (journal.Fd < 0)
+        Throw(CannotOpen, journal.Path, reason);
+}
+
+QByteArray ReadWhole(int fd, const QString &path)
+{
+    QString reason;
+    long long size = 0;
+    if (!Platform::FileSize(fd, &size, &reason))
+        Throw(CannotRead, path, reason);
+    size = std::min(size, JournalLargestExtent);
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    long long got = 0;
+    if (!Platform::ReadAt(fd, 0, bytes.data(), size, &got, &reason))
+        Throw(CannotRead, path, reason);
+    bytes.truncate(qsizetype(got));
+    return bytes;
+}
+
+void PutBack(const DataFiles &files, const JournalEntry &entry)
+{
+    const int fd = FdOf(files, entry.File);
+    const QString &path = PathOf(files, entry.File);
+    QString reason;
+    if (!entry.OldBytes.isEmpty()
+        && !Platform::WriteAt(fd, entry.Offset, entry.OldBytes.constData(), entry.OldBytes.size(), &reason))
+        Throw(CannotWrite, path, reason);
+    // Only a write that reached past the old end can have made the file longer.
+    long long size = 0;
+    if (entry.SizeBefore >= entry.Offset + entry.Length)
+        return;
+    if (!Platform::FileSize(fd, &size, &reason))
+        Throw(CannotRead, path, reason);
+    if (size > entry.SizeBefore && !Platform::Truncate(fd, entry.SizeBefore, &reason))
+        Throw(CannotWrite, path, reason);
+}
+
+void EndRecovered(RollbackJournal &journal, int fd)
+{
+    const QByteArray zeros(JournalHeaderLength, '\0');
+    QString reason;
+    if (!Platform::WriteAt(fd, 0, zeros.constData(), zeros.size(), &reason))
+        Throw(CannotWrite, journal.Path, reason);
+    if (!Platform::SyncData(fd, &reason))
+        Throw(CannotSync, journal.Path, reason);
+}
+
+} // namespace
+
+quint32 Crc32(const char *bytes, long long length, quint32 crc)
+{
+    static const std::array<quint32, 256> table = CrcTable();
+    crc = ~crc;
+    for (long long i = 0; i < length; ++i)
+        crc = table[(crc ^ static_cast<unsigned char>(bytes[i])) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+QString JournalPath(const QString &folder, const QString &baseName)
+{
+    return folder + baseName + QStringLiteral(".JNL");
+}
+
+void SetJournalPath(RollbackJournal &journal, const QString &folder, const QString &baseName)
+{
+    journal.Path = JournalPath(folder, baseName);
+    journal.Folder = folder.isEmpty() ? QStringLiteral(".") : folder;
+}
+
+QByteArray EncodeJournalHeader(quint64 sequence)
+{
+    QByteArray header(JournalHeaderLength, '\0');
+    std::memcpy(header.data(), Magic, 8);
+    Put64(header.data() + 8, sequence);
+    Put32(header.data() + 16, Crc32(header.constData(), 16));
+    return header;
+}
+
+QByteArray EncodeJournalEntry(quint64 sequence, const JournalEntry &entry)
+{
+    const qsizetype kept = entry.OldBytes.size();
+    QByteArray bytes(EntryHeadLength + kept + 4, '\0');
+    char *at = bytes.data();
+    Put32(at, quint32(entry.File));
+    Put32(at + 4, quint32(kept));
+    Put64(at + 8, quint64(entry.Offset));
+    Put64(at + 16, quint64(entry.Length));
+    Put64(at + 24, quint64(entry.SizeBefore));
+    if (kept)
+        std::memcpy(at + EntryHeadLength, entry.OldBytes.constData(), size_t(kept));
+    Put32(at + EntryHeadLength + kept, EntryCrc(sequence, at, EntryHeadLength + kept));
+    return bytes;
+}
+
+std::vector<JournalEntry> DecodeJournal(const QByteArray &bytes)
+{
+    std::vector<JournalEntry> entries;
+    if (bytes.size() < JournalHeaderLength || std::memcmp(bytes.constData(), Magic, 8) != 0
+        || Get32(bytes.constData() + 16) != Crc32(bytes.constData(), 16))
+        return entries;
+    const quint64 sequence = Get64(bytes.constData() + 8);
+    long long at = JournalHeaderLength;
+    const long long size = bytes.size();
+    while (size - at >= EntryHeadLength + 4) {
+        const char *head = bytes.constData() + at;
+        const quint32 file = Get32(head);
+        const long long kept = Get32(head + 4);
+        const quint64 offset = Get64(head + 8), length = Get64(head + 16), sizeBefore = Get64(head + 24);
+        if (file > JournalMarkFile || offset > quint64(JournalLargestExtent) || length > quint64(JournalLargestExtent)
+            || offset + length > quint64(JournalLargestExtent) || sizeBefore > quint64(JournalLargestExtent)
+            || kept != KeptLength((long long)offset, (long long)length, (long long)sizeBefore)
+            || kept > size - at - EntryHeadLength - 4
+            || Get32(head + EntryHeadLength + kept) != EntryCrc(sequence, head, EntryHeadLength + kept))
+            break;
+        JournalEntry entry;
+        entry.File = int(file);
+        entry.Offset = (long long)offset;
+        entry.Length = (long long)length;
+        entry.SizeBefore = (long long)sizeBefore;
+        entry.OldBytes = QByteArray(head + EntryHeadLength, qsizetype(kept));
+        entries.push_back(std::move(entry));
+        at += EntryHeadLength + kept + 4;
+    }
+    return entries;
+}
+
+bool JournalCovers(const RollbackJournal &journal, int file, long long offset, long long length)
+{
+    return std::any_of(journal.Covered.begin(), journal.Covered.end(), [&](const RollbackJournal::Range &range) {
+        return range.File == file && range.Offset <= offset && offset + length <= range.Offset + range.Length;
+    });
+}
+
+void JournalAhead(RollbackJournal &journal, const std::vector<JournalEntry> &entries)
+{
+    if (entries.empty())
+        return;
+    bool created = false;
+    if (journal.Fd < 0)
+        OpenJournal(journal, &created);
+    QByteArray bytes;
+    long long at = journal.End;
+    if (!journal.Active) {
+        // A new number for each command: entries left by an earlier one fail
+        // their CRC under it.
+        journal.Sequence = QRandomGenerator::global()->generate64();
+        bytes = EncodeJournalHeader(journal.Sequence);
+        at = 0;
+    }
+    for (const JournalEntry &entry : entries)
+        bytes += EncodeJournalEntry(journal.Sequence, entry);
+    journal.Active = true;
+    WriteJournal(journal, at, bytes);
+    journal.End = at + bytes.size();
+    for (const JournalEntry &entry : entries)
+        journal.Covered.push_back({entry.File, entry.Offset, entry.Length});
+    SyncJournal(journal);
+    QString reason;
+    if (created && !Platform::SyncFolder(journal.Folder, &reason))
+        Throw(CannotSync, journal.Path, reason);
+}
+
+void EndJournal(RollbackJournal &journal)
+{
+    if (!journal.Active)
+        return;
+    journal.Active = false;
+    journal.Covered.clear();
+    journal.End = 0;
+    if (journal.Ending == JournalEnding::Remove) {
+        CloseJournal(journal);
+        QString reason;
+        if (!Platform::RemoveFile(journal.Path, &reason) || !Platform::SyncFolder(journal.Folder, &reason))
+            Throw(CannotWrite, journal.Path, reason);
+        return;
+    }
+    EndRecovered(journal, journal.Fd);
+}
+
+void CloseJournal(RollbackJournal &journal)
+{
+    Platform::CloseFile(journal.Fd);
+}
+
+bool RecoverFromJournal(DataFiles &files, int journalFd)
+{
+    const std::vector<JournalEntry> entries = DecodeJournal(ReadWhole(journalFd, files.Journal.Path));
+    if (entries.empty())
+        return false;
+    bool touched[2] = {false, false};
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        PutBack(files, *entry);
+        touched[entry->File] = true;
+    }
+    QString reason;
+    for (int file : {JournalDataFile, JournalMarkFile})
+        if (touched[file] && !Platform::SyncData(FdOf(files, file), &reason))
+            Throw(CannotSync, PathOf(files, file), reason);
+    EndRecovered(files.Journal, journalFd);
+    // First-run initialisation goes by the sizes the files have now.
+    if (!Platform::FileSize(files.DataFd, &files.DataSizeAtOpen, &reason))
+        Throw(CannotRead, files.DataPath, reason);
+    if (!Platform::FileSize(files.MarkFd, &files.MarkSizeAtOpen, &reason))
+        Throw(CannotRead, files.MarkPath, reason);
+    return true;
+}
+
+bool RecoverDataFiles(DataFiles &files)
+{
+    CloseJournal(files.Journal);
+    files.Journal.Active = false;
+    files.Journal.Covered.clear();
+    QString reason;
+    bool missing = false;
+    const int fd = Platform::OpenExisting(files.Journal.Path, &missing, &reason);
+    if (missing)
+        return false;
+    if (fd < 0)
+        Throw(CannotOpen, files.Journal.Path, reason);
+    files.Journal.Fd = fd;
+    return RecoverFromJournal(files, fd);
+}
+
+bool JournalHasEntries(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    // One that cannot be read may hold entries: only a recovery can tell.
+    QString reason;
+    const int fd = Platform::OpenReadOnly(path, &reason);
+    if (fd < 0)
+        return true;
+    bool has = true;
+    try {
+        has = !DecodeJournal(ReadWhole(fd, path)).empty();
+    } catch (const FileError &) {
+    }
+    int copy = fd;
+    Platform::CloseFile(copy);
+    return has;
+}
