@@ -3,6 +3,7 @@
 #include "config/configfile.h"
 #include "outils/console.h"
 #include "outils/csv.h"
+#include "outils/recovery.h"
 #include "outils/register.h"
 #include "records/datafiles.h"
 #include "records/fileerror.h"
@@ -106,6 +107,7 @@ int Exporter(const QStringList &words)
     DataFiles files;
     QByteArray csv;
     try {
+        RecoverInterruptedWrite(paths);
         OpenDataFilesForReading(files, paths.Folder, paths.BaseName);
         csv = Csv(config.Config, files, recordCount);
     } catch (const FileError &failure) {
