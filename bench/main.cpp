@@ -169,6 +169,7 @@ int main(int argc, char *argv[])
     auto window = Start();
     FillRegister(*window);
     sqlite3 *db = OpenSqlitePeer(folder.filePath(QStringLiteral("peer.sqlite")));
+    sqlite3 *wal = OpenSqlitePeer(folder.filePath(QStringLiteral("peer-wal.sqlite")), true);
 
     int r = 0;
     rows.append({"ReadRecord", "SQLite row read by rowid",
@@ -180,6 +181,24 @@ int main(int argc, char *argv[])
                                     [&] { window->Text[1]->setText(QString::number(r++)); }),
                  // A new text each time, as for Fichora: SQLite skips a write that changes nothing.
                  MedianMicroseconds(durable, [&] { SqliteUpdateRow(db, 5, QByteArray::number(r++).constData()); }), "<= 1.0"});
+
+    // All or nothing: the store with its journal and flushes, timed in turn
+    // with each peer; then the same with the journal removed at the end of
+    // each command instead of its header zeroed.
+    for (JournalEnding ending : {JournalEnding::ZeroHeader, JournalEnding::Remove}) {
+        window->Files.Journal.Ending = ending;
+        const std::vector<double> store = InterleavedMedians(durable, {
+            [&] { window->Text[1]->setText(QString::number(r++)); StoreRecord(*window); FlushDataFiles(window->Files); },
+            [&] { SqliteUpdateRow(db, 5, QByteArray::number(r++).constData()); },
+            [&] { SqliteUpdateRow(wal, 5, QByteArray::number(r++).constData()); }});
+        const QString name = ending == JournalEnding::ZeroHeader
+                                 ? QStringLiteral("StoreRecord, all or nothing (journal, flushes)")
+                                 : QStringLiteral("StoreRecord, all or nothing, journal removed");
+        rows.append({name, "SQLite durable single-row UPDATE", store[0], store[1],
+                     ending == JournalEnding::ZeroHeader ? "<= 0.6" : "report"});
+        rows.append({name, "SQLite WAL, synchronous=FULL, same UPDATE", store[0], store[2], "report"});
+    }
+    window->Files.Journal.Ending = JournalEnding::ZeroHeader;
 
     const double total = MedianMicroseconds(fast, [&] { ComputeTotal(*window); });
     rows.append({"ComputeTotal", "SQLite SUM over 400 rows", total, MedianMicroseconds(fast, [&] { SqliteSum(db); }), "<= 1.0"});
@@ -193,6 +212,12 @@ int main(int argc, char *argv[])
     rows.append({"shift delete of record 0, with its flush", "SQLite: one transaction updating 399 rows",
                  MedianMicroseconds(durable, [&] { window->Efface->click(); }),
                  MedianMicroseconds(durable, [&] { SqliteShiftUp(db); }), "<= 1.0"});
+    const std::vector<double> shift = InterleavedMedians(durable, {
+        [&] { window->Efface->click(); }, [&] { SqliteShiftUp(db); }, [&] { SqliteShiftUp(wal); }});
+    rows.append({"shift delete of record 0, all or nothing (journal, flushes)", "SQLite: one transaction updating 399 rows",
+                 shift[0], shift[1], "<= 1.0"});
+    rows.append({"shift delete of record 0, all or nothing (journal, flushes)", "SQLite WAL, synchronous=FULL, same transaction",
+                 shift[0], shift[2], "report"});
     window->Efface1->setChecked(true);
 
     // A move to a record whose photo is a 4000 x 3000 JPEG, against decoding it whole.
@@ -229,16 +254,17 @@ int main(int argc, char *argv[])
                      ::close(out);
                  }), "report"});
     CloseSqlitePeer(db);
+    CloseSqlitePeer(wal);
 
     const double withPhoto = PeakMemoryOfChild(QStringLiteral("--memory-photo"), folder.filePath(QStringLiteral("PHOTOS")));
     const double without = PeakMemoryOfChild(QStringLiteral("--memory-none"), folder.filePath(QStringLiteral("PHOTOS")));
     QDir::setCurrent(start);
 
-    std::printf("%-58s %-44s %12s %12s %8s %8s\n", "Operation", "Peer", "Fichora µs", "Peer µs", "Ratio", "Target");
+    std::printf("%-62s %-44s %12s %12s %8s %8s\n", "Operation", "Peer", "Fichora µs", "Peer µs", "Ratio", "Target");
     QJsonArray json;
     for (const Row &row : rows) {
         const double ratio = row.fichora / row.other;
-        std::printf("%-58s %-44s %12.1f %12.1f %8.2f %8s\n", qPrintable(row.operation), qPrintable(row.peer),
+        std::printf("%-62s %-44s %12.1f %12.1f %8.2f %8s\n", qPrintable(row.operation), qPrintable(row.peer),
                     row.fichora, row.other, ratio, qPrintable(row.target));
         json.append(QJsonObject{{"operation", row.operation}, {"peer", row.peer}, {"fichora_us", row.fichora},
                                 {"peer_us", row.other}, {"ratio", ratio}, {"target", row.target}});

@@ -49,6 +49,8 @@ QByteArray BuildJournal(Reader &input, std::vector<JournalEntry> &built, size_t 
     const quint64 sequence = 0x0123456789abcdefULL;
     QByteArray journal = EncodeJournalHeader(sequence);
     std::vector<qsizetype> ends;
+    size_t sane = 0;  // entries before the first whose file size went down
+    long long sizeSoFar[2] = {0, 0};
     while (input.Left > 2 && built.size() < 16) {
         JournalEntry entry;
         const unsigned head = input.Byte();
@@ -59,6 +61,10 @@ QByteArray BuildJournal(Reader &input, std::vector<JournalEntry> &built, size_t 
         const long long kept = std::clamp(entry.SizeBefore - entry.Offset, 0LL, entry.Length);
         entry.OldBytes = input.Bytes(size_t(kept));
         entry.OldBytes.resize(qsizetype(kept), '\x5a');
+        if (sane == built.size() && entry.SizeBefore >= sizeSoFar[entry.File]) {
+            sizeSoFar[entry.File] = entry.SizeBefore;
+            ++sane;
+        }
         journal += EncodeJournalEntry(sequence, entry);
         ends.push_back(journal.size());
         built.push_back(std::move(entry));
@@ -78,7 +84,7 @@ QByteArray BuildJournal(Reader &input, std::vector<JournalEntry> &built, size_t 
     size_t whole = 0;
     while (whole < ends.size() && ends[whole] <= damaged)
         ++whole;
-    *survivors = damaged < JournalHeaderLength ? 0 : whole;
+    *survivors = damaged < JournalHeaderLength ? 0 : std::min(whole, sane);
     return journal;
 }
 

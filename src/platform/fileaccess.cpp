@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/aio_abi.h>
+#include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,6 +112,76 @@ bool SyncData(int fd, QString *reason)
         result = ::fdatasync(fd);
     while (result != 0 && errno == EINTR);
     return result == 0 || Fail(reason, errno);
+}
+
+namespace {
+
+bool SyncOne(int fd, QString *reason)
+{
+    int result;
+    do
+        result = ::fdatasync(fd);
+    while (result != 0 && errno == EINTR);
+    return result == 0 || Fail(reason, errno);
+}
+
+bool SyncOneByOne(const int *fds, int count, int *failed, QString *reason)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!SyncOne(fds[i], reason)) {
+            *failed = i;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Linux's asynchronous flush requests: both are under way before either
+// is waited for, so two flushes cost about one.
+bool SyncDataTogether(const int *fds, int count, int *failed, QString *reason)
+{
+    constexpr int Most = 4;
+    for (int i = 0; i < count; ++i)
+        CallHook(TestHooks::Operation::Sync, fds[i], 0, nullptr, 0);
+    aio_context_t context = 0;
+    if (count < 2 || count > Most || ::syscall(SYS_io_setup, count, &context) != 0)
+        return SyncOneByOne(fds, count, failed, reason);
+    iocb requests[Most] = {};
+    iocb *pointers[Most];
+    for (int i = 0; i < count; ++i) {
+        requests[i].aio_fildes = quint32(fds[i]);
+        requests[i].aio_lio_opcode = IOCB_CMD_FDSYNC;
+        requests[i].aio_data = quint64(i);
+        pointers[i] = &requests[i];
+    }
+    const long submitted = ::syscall(SYS_io_submit, context, long(count), pointers);
+    long done = 0;
+    io_event events[Most];
+    bool ok = true;
+    while (submitted > 0 && done < submitted) {
+        const long got = ::syscall(SYS_io_getevents, context, submitted - done, submitted - done, events + done, nullptr);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            qFatal("io_getevents failed: %s", std::strerror(errno));
+        done += got;
+    }
+    for (long e = 0; e < done && ok; ++e) {
+        if (events[e].res < 0) {
+            *failed = int(events[e].data);
+            ok = Fail(reason, int(-events[e].res));
+        }
+    }
+    ::syscall(SYS_io_destroy, context);
+    // Requests the system did not take are flushed one by one.
+    const int rest = submitted < 0 ? 0 : int(submitted);
+    if (ok && rest < count && !SyncOneByOne(fds + rest, count - rest, failed, reason)) {
+        *failed += rest;
+        return false;
+    }
+    return ok;
 }
 
 bool Truncate(int fd, long long size, QString *reason)

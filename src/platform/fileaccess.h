@@ -24,6 +24,10 @@ bool WriteAt(int fd, long long offset, const char *buffer, long long length, QSt
 
 // Makes what was written durable on the disk.
 bool SyncData(int fd, QString *reason);
+// The same for several files at once, their flushes running side by side
+// where the system can (one after the other where it cannot). On failure
+// *failed is the index of a file that could not be flushed.
+bool SyncDataTogether(const int *fds, int count, int *failed, QString *reason);
 
 // Cuts the file to `size` bytes.
 bool Truncate(int fd, long long size, QString *reason);

@@ -158,17 +158,23 @@ void CloseDataFiles(DataFiles &files)
 
 void FlushDataFiles(DataFiles &files)
 {
-    QString reason;
+    int fds[2];
+    const QString *paths[2];
+    int count = 0;
     if (files.DataUnflushed) {
         files.DataUnflushed = false;
-        if (!Platform::SyncData(files.DataFd, &reason))
-            Throw(CannotSync, files.DataPath, reason);
+        fds[count] = files.DataFd;
+        paths[count++] = &files.DataPath;
     }
     if (files.MarkUnflushed) {
         files.MarkUnflushed = false;
-        if (!Platform::SyncData(files.MarkFd, &reason))
-            Throw(CannotSync, files.MarkPath, reason);
+        fds[count] = files.MarkFd;
+        paths[count++] = &files.MarkPath;
     }
+    QString reason;
+    int failed = 0;
+    if (count && !Platform::SyncDataTogether(fds, count, &failed, &reason))
+        Throw(CannotSync, *paths[failed], reason);
     EndJournal(files.Journal);
 }
 

@@ -180,7 +180,7 @@ QString JournalPath(const QString &folder, const QString &baseName)
 void SetJournalPath(RollbackJournal &journal, const QString &folder, const QString &baseName)
 {
     journal.Path = JournalPath(folder, baseName);
-    journal.Folder = folder.isEmpty() ? QStringLiteral(".") : folder;
+    journal.Folder = QFileInfo(journal.Path).absolutePath();
 }
 
 QByteArray EncodeJournalHeader(quint64 sequence)
@@ -217,6 +217,8 @@ std::vector<JournalEntry> DecodeJournal(const QByteArray &bytes)
     const quint64 sequence = Get64(bytes.constData() + 8);
     long long at = JournalHeaderLength;
     const long long size = bytes.size();
+    // A file only grows while a command runs: a size below an earlier one's is damage.
+    quint64 sizeSoFar[2] = {0, 0};
     while (size - at >= EntryHeadLength + 4) {
         const char *head = bytes.constData() + at;
         const quint32 file = Get32(head);
@@ -224,6 +226,7 @@ std::vector<JournalEntry> DecodeJournal(const QByteArray &bytes)
         const quint64 offset = Get64(head + 8), length = Get64(head + 16), sizeBefore = Get64(head + 24);
         if (file > JournalMarkFile || offset > quint64(JournalLargestExtent) || length > quint64(JournalLargestExtent)
             || offset + length > quint64(JournalLargestExtent) || sizeBefore > quint64(JournalLargestExtent)
+            || sizeBefore < sizeSoFar[file]
             || kept != KeptLength((long long)offset, (long long)length, (long long)sizeBefore)
             || kept > size - at - EntryHeadLength - 4
             || Get32(head + EntryHeadLength + kept) != EntryCrc(sequence, head, EntryHeadLength + kept))
@@ -235,6 +238,7 @@ std::vector<JournalEntry> DecodeJournal(const QByteArray &bytes)
         entry.SizeBefore = (long long)sizeBefore;
         entry.OldBytes = QByteArray(head + EntryHeadLength, qsizetype(kept));
         entries.push_back(std::move(entry));
+        sizeSoFar[file] = sizeBefore;
         at += EntryHeadLength + kept + 4;
     }
     return entries;
@@ -276,6 +280,13 @@ void JournalAhead(RollbackJournal &journal, const std::vector<JournalEntry> &ent
         Throw(CannotSync, journal.Path, reason);
 }
 
+// The end is not flushed: by now the data files are durable, so the end only
+// has to reach the disk before the next command's journal, whose flush takes
+// it along. A power cut in between can find the journal still whole and put
+// the command back as a whole: the register is then as before it, never half
+// written. (This is the durability of SQLite's rollback journal under
+// synchronous=FULL; a flush here would make the command durable at once, for
+// one more flush a command.)
 void EndJournal(RollbackJournal &journal)
 {
     if (!journal.Active)
@@ -283,14 +294,15 @@ void EndJournal(RollbackJournal &journal)
     journal.Active = false;
     journal.Covered.clear();
     journal.End = 0;
+    QString reason;
     if (journal.Ending == JournalEnding::Remove) {
         CloseJournal(journal);
-        QString reason;
-        if (!Platform::RemoveFile(journal.Path, &reason) || !Platform::SyncFolder(journal.Folder, &reason))
+        if (!Platform::RemoveFile(journal.Path, &reason))
             Throw(CannotWrite, journal.Path, reason);
         return;
     }
-    EndRecovered(journal, journal.Fd);
+    const QByteArray zeros(JournalHeaderLength, '\0');
+    WriteJournal(journal, 0, zeros);
 }
 
 void CloseJournal(RollbackJournal &journal)

@@ -17,9 +17,9 @@
 // the other. An entry: file (0 data, 1 marks, 32-bit), count of old bytes kept
 // (32-bit), offset, length of the range and size of the file before the write
 // (64-bit each), the old bytes, then a CRC-32 of the sequence number and all
-// of the entry before it. All numbers little-endian. An entry cut off or
-// failing its CRC, and all entries after it, belong to writes that never
-// happened. A header that is zero or fails its CRC means no journal.
+// of the entry before it. All numbers little-endian. An entry cut off, failing
+// its CRC or naming a file size below an earlier entry's, and all entries
+// after it, belong to writes that never happened. A header that is zero or fails its CRC means no journal.
 
 struct DataFiles;
 
