@@ -1,6 +1,7 @@
 // A whole data file and print-mark file made of the fuzzer's bytes: every slot
 // and mark decoded straight from memory, the same files read through the
-// open-file operations, and one record stored back.
+// open-file operations, one record stored back, and the store undone from its
+// journal.
 //
 // Input: four header bytes (how many zero records come before the data, scaled
 // from 0-255 to 0-401; which record to store back, counted from there; the
@@ -142,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     static char dataBuffer[(RecordCount + 2) * RecordLength + LargestInput];
     static const int dataFd = MemoryFile("VORNIKEL.DON");
     static const int markFd = MemoryFile("VORNIKEL.IMP");
+    static const int journalFd = MemoryFile("VORNIKEL.JNL");
 
     uint8_t header[4] = {};
     std::memcpy(header, input, std::min<size_t>(size, 4));
@@ -174,6 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     files.MarkFd = markFd;
     files.DataSizeAtOpen = data.Size;
     files.MarkSizeAtOpen = marks.Size;
+    files.Journal.Path = QStringLiteral("VORNIKEL.JNL");
+    files.Journal.Fd = journalFd;
 
     // The open files read as the bytes decode: record by record, and at once
     // for the total.
@@ -193,5 +197,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     FUZZ_CHECK(total.OutOfRange || total.TenThousandths == expected.TenThousandths);
 
     CheckStore(files, data, marks, (firstRecord + header[1]) % (RecordCount + 1));
+
+    // Had the program died there, the next start would find both files as before.
+    RecoverFromJournal(files, journalFd);
+    static std::string dataBack, marksBack;
+    FUZZ_CHECK(MemoryFileContent(dataFd, dataBack) == std::string(data.Data, size_t(data.Size)));
+    FUZZ_CHECK(MemoryFileContent(markFd, marksBack) == std::string(marks.Data, size_t(marks.Size)));
     return 0;
 }

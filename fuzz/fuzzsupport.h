@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
+
+#include "memoryfiles.h"
 
 // A broken invariant is a finding: say which and stop, so that libFuzzer keeps
 // the input.
@@ -16,31 +16,20 @@
         }                                                                            \
     } while (0)
 
-// A file in memory that the file operations can use like one on disk.
-inline int MemoryFile(const char *name)
+// A file in memory that the file operations use like one on disk.
+inline int MemoryFile(const char *)
 {
-    const int fd = memfd_create(name, 0);
-    FUZZ_CHECK(fd >= 0);
-    return fd;
+    return NewMemoryFile();
 }
 
 inline void SetMemoryFile(int fd, const char *bytes, size_t length)
 {
-    FUZZ_CHECK(ftruncate(fd, 0) == 0);
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t n = pwrite(fd, bytes + done, length - done, off_t(done));
-        FUZZ_CHECK(n > 0);
-        done += size_t(n);
-    }
+    MemoryFileBytes(fd).assign(bytes, length);
 }
 
 // The whole content, into a buffer kept from one run to the next.
 inline const std::string &MemoryFileContent(int fd, std::string &bytes)
 {
-    const off_t size = lseek(fd, 0, SEEK_END);
-    FUZZ_CHECK(size >= 0);
-    bytes.resize(size_t(size));
-    FUZZ_CHECK(pread(fd, bytes.data(), bytes.size(), 0) == ssize_t(size));
+    bytes = MemoryFileBytes(fd);
     return bytes;
 }

@@ -66,8 +66,7 @@ void WritePlanned(DataFiles &files, std::initializer_list<PlannedWrite> writes)
         if (!changed || JournalCovers(files.Journal, entry.File, write.Offset, write.Length))
             continue;
         QString reason;
-        entry.SizeBefore = write.Offset + got;
-        if (got == write.Length && !Platform::FileSize(fd, &entry.SizeBefore, &reason))
+        if (!Platform::FileSize(fd, &entry.SizeBefore, &reason))
             Throw(CannotRead, path, reason);
         entry.OldBytes.truncate(qsizetype(got));
         entries.push_back(std::move(entry));
@@ -283,8 +282,7 @@ void JournalRecords(DataFiles &files, int first, int count)
         const long long got = ReadBytes(fd, path, entry.Offset, entry.OldBytes.data(), entry.Length);
         entry.OldBytes.truncate(qsizetype(got));
         QString reason;
-        entry.SizeBefore = entry.Offset + got;
-        if (got == entry.Length && !Platform::FileSize(fd, &entry.SizeBefore, &reason))
+        if (!Platform::FileSize(fd, &entry.SizeBefore, &reason))
             Throw(CannotRead, path, reason);
         entries.push_back(std::move(entry));
     }
