@@ -139,14 +139,17 @@ bool SyncOneByOne(const int *fds, int count, int *failed, QString *reason)
 } // namespace
 
 // Linux's asynchronous flush requests: both are under way before either
-// is waited for, so two flushes cost about one.
+// is waited for, so two flushes cost about one. The request queue is made
+// once and kept until the process ends: taking one down waits for the
+// kernel's next grace period, far longer than the flushes themselves.
 bool SyncDataTogether(const int *fds, int count, int *failed, QString *reason)
 {
     constexpr int Most = 4;
     for (int i = 0; i < count; ++i)
         CallHook(TestHooks::Operation::Sync, fds[i], 0, nullptr, 0);
-    aio_context_t context = 0;
-    if (count < 2 || count > Most || ::syscall(SYS_io_setup, count, &context) != 0)
+    static aio_context_t context = 0;
+    static bool available = ::syscall(SYS_io_setup, Most, &context) == 0;
+    if (count < 2 || count > Most || !available)
         return SyncOneByOne(fds, count, failed, reason);
     iocb requests[Most] = {};
     iocb *pointers[Most];
@@ -174,7 +177,6 @@ bool SyncDataTogether(const int *fds, int count, int *failed, QString *reason)
             ok = Fail(reason, int(-events[e].res));
         }
     }
-    ::syscall(SYS_io_destroy, context);
     // Requests the system did not take are flushed one by one.
     const int rest = submitted < 0 ? 0 : int(submitted);
     if (ok && rest < count && !SyncOneByOne(fds + rest, count - rest, failed, reason)) {
