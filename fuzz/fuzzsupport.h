@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "memoryfiles.h"
 
@@ -32,4 +34,24 @@ inline const std::string &MemoryFileContent(int fd, std::string &bytes)
 {
     bytes = MemoryFileBytes(fd);
     return bytes;
+}
+
+// A file in memory that the system knows, for code that opens files by name
+// (through /proc/self/fd/N) rather than through the file operations.
+inline int SystemMemoryFile(const char *name)
+{
+    const int fd = memfd_create(name, 0);
+    FUZZ_CHECK(fd >= 0);
+    return fd;
+}
+
+inline void SetSystemMemoryFile(int fd, const char *bytes, size_t length)
+{
+    FUZZ_CHECK(ftruncate(fd, 0) == 0);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = pwrite(fd, bytes + done, length - done, off_t(done));
+        FUZZ_CHECK(n > 0);
+        done += size_t(n);
+    }
 }
