@@ -116,8 +116,7 @@ void CheckStore(DataFiles &files, const Bytes &data, const Bytes &marks, int rec
 {
     const RecordData stored = ReadRecord(files, record);
     WriteRecord(files, record, stored);
-    static std::string dataAfter, marksAfter;
-    const std::string &after = MemoryFileContent(files.DataFd, dataAfter);
+    const std::string &after = MemoryFileContent(files.DataFd);
     const long long offset = (long long)record * RecordLength;
     CheckUntouched(data, after, offset, RecordLength);
     for (int f = 0; f < FieldsPerRecord; ++f) {
@@ -125,7 +124,7 @@ void CheckStore(DataFiles &files, const Bytes &data, const Bytes &marks, int rec
         EncodeSlot(stored.Fields[f], slot);
         FUZZ_CHECK(std::memcmp(after.data() + offset + f * SlotLength, slot, SlotLength) == 0);
     }
-    MemoryFileContent(files.MarkFd, marksAfter);
+    const std::string &marksAfter = MemoryFileContent(files.MarkFd);
     CheckUntouched(marks, marksAfter, (long long)record * MarkSlotLength, MarkSlotLength);
     FUZZ_CHECK(static_cast<unsigned char>(marksAfter[size_t(record) * MarkSlotLength]) == stored.Mark);
     FUZZ_CHECK(marksAfter[size_t(record) * MarkSlotLength + 1] == 0);
@@ -200,8 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
 
     // Had the program died there, the next start would find both files as before.
     RecoverFromJournal(files, journalFd);
-    static std::string dataBack, marksBack;
-    FUZZ_CHECK(MemoryFileContent(dataFd, dataBack) == std::string(data.Data, size_t(data.Size)));
-    FUZZ_CHECK(MemoryFileContent(markFd, marksBack) == std::string(marks.Data, size_t(marks.Size)));
+    FUZZ_CHECK(SameBytes(MemoryFileContent(dataFd), data.Data, data.Size));
+    FUZZ_CHECK(SameBytes(MemoryFileContent(markFd), marks.Data, marks.Size));
     return 0;
 }

@@ -137,25 +137,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     files.MarkFd = fds[1];
     FUZZ_CHECK(RecoverFromJournal(files, fds[2]) == !entries.empty());
 
-    static std::string after[3];
+    const std::string *after[3];
     for (int f = 0; f < 3; ++f)
-        MemoryFileContent(fds[f], after[f]);
+        after[f] = &MemoryFileContent(fds[f]);
     std::string expected[2] = {before[0].toStdString(), before[1].toStdString()};
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
         Apply(expected[entry->File], *entry);
     for (int f = 0; f < 2; ++f) {
-        FUZZ_CHECK(after[f] == expected[f]);
+        FUZZ_CHECK(*after[f] == expected[f]);
         // Outside the ranges named, a byte is as it was or cut off.
-        for (size_t i = 0; i < after[f].size() && i < size_t(before[f].size()); ++i) {
-            if (after[f][i] == before[f][qsizetype(i)])
+        for (size_t i = 0; i < after[f]->size() && i < size_t(before[f].size()); ++i) {
+            if ((*after[f])[i] == before[f][qsizetype(i)])
                 continue;
             FUZZ_CHECK(std::any_of(entries.begin(), entries.end(), [&](const JournalEntry &e) {
                 return e.File == f && (long long)i >= e.Offset && (long long)i < e.Offset + e.Length;
             }));
         }
     }
-    FUZZ_CHECK(DecodeJournal(QByteArray::fromStdString(after[2])).empty());
-    FUZZ_CHECK(entries.empty() || (files.DataSizeAtOpen == (long long)after[0].size()
-                                   && files.MarkSizeAtOpen == (long long)after[1].size()));
+    FUZZ_CHECK(DecodeJournal(QByteArray::fromStdString(*after[2])).empty());
+    FUZZ_CHECK(entries.empty() || (files.DataSizeAtOpen == (long long)after[0]->size()
+                                   && files.MarkSizeAtOpen == (long long)after[1]->size()));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -29,11 +30,15 @@ inline void SetMemoryFile(int fd, const char *bytes, size_t length)
     MemoryFileBytes(fd).assign(bytes, length);
 }
 
-// The whole content, into a buffer kept from one run to the next.
-inline const std::string &MemoryFileContent(int fd, std::string &bytes)
+// The whole content, as it stands: valid until the file is next changed.
+inline const std::string &MemoryFileContent(int fd)
 {
-    bytes = MemoryFileBytes(fd);
-    return bytes;
+    return MemoryFileBytes(fd);
+}
+
+inline bool SameBytes(const std::string &bytes, const char *expected, long long length)
+{
+    return (long long)bytes.size() == length && std::memcmp(bytes.data(), expected, size_t(length)) == 0;
 }
 
 // A file in memory that the system knows, for code that opens files by name
