@@ -27,16 +27,23 @@ const QString CannotSync = QStringLiteral("Impossible d'enregistrer sur le disqu
     throw FileError(what.arg(QDir::toNativeSeparators(path), reason));
 }
 
-std::array<quint32, 256> CrcTable()
+// Eight tables for taking eight bytes a step: a whole-register journal is
+// 200 KB, and its checksum must not cost more than writing it.
+using CrcTables = std::array<std::array<quint32, 256>, 8>;
+
+CrcTables MakeCrcTables()
 {
-    std::array<quint32, 256> table{};
+    CrcTables tables{};
     for (quint32 i = 0; i < 256; ++i) {
         quint32 c = i;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        tables[0][i] = c;
     }
-    return table;
+    for (quint32 i = 0; i < 256; ++i)
+        for (int t = 1; t < 8; ++t)
+            tables[t][i] = (tables[t - 1][i] >> 8) ^ tables[0][tables[t - 1][i] & 0xFF];
+    return tables;
 }
 
 void Put32(char *at, quint32 value)
@@ -165,10 +172,16 @@ void EndRecovered(RollbackJournal &journal, int fd)
 
 quint32 Crc32(const char *bytes, long long length, quint32 crc)
 {
-    static const std::array<quint32, 256> table = CrcTable();
+    static const CrcTables tables = MakeCrcTables();
+    const auto *at = reinterpret_cast<const unsigned char *>(bytes);
     crc = ~crc;
-    for (long long i = 0; i < length; ++i)
-        crc = table[(crc ^ static_cast<unsigned char>(bytes[i])) & 0xFF] ^ (crc >> 8);
+    for (; length >= 8; length -= 8, at += 8) {
+        const quint32 low = crc ^ (quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24);
+        crc = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF] ^ tables[4][low >> 24]
+            ^ tables[3][at[4]] ^ tables[2][at[5]] ^ tables[1][at[6]] ^ tables[0][at[7]];
+    }
+    for (; length > 0; --length, ++at)
+        crc = tables[0][(crc ^ *at) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -192,11 +205,15 @@ QByteArray EncodeJournalHeader(quint64 sequence)
     return header;
 }
 
-QByteArray EncodeJournalEntry(quint64 sequence, const JournalEntry &entry)
+namespace {
+
+// Appends the entry's bytes to `out`.
+void AppendEntry(std::vector<char> &out, quint64 sequence, const JournalEntry &entry)
 {
     const qsizetype kept = entry.OldBytes.size();
-    QByteArray bytes(EntryHeadLength + kept + 4, '\0');
-    char *at = bytes.data();
+    const size_t start = out.size();
+    out.resize(start + size_t(EntryHeadLength + kept + 4));
+    char *at = out.data() + start;
     Put32(at, quint32(entry.File));
     Put32(at + 4, quint32(kept));
     Put64(at + 8, quint64(entry.Offset));
@@ -205,7 +222,15 @@ QByteArray EncodeJournalEntry(quint64 sequence, const JournalEntry &entry)
     if (kept)
         std::memcpy(at + EntryHeadLength, entry.OldBytes.constData(), size_t(kept));
     Put32(at + EntryHeadLength + kept, EntryCrc(sequence, at, EntryHeadLength + kept));
-    return bytes;
+}
+
+} // namespace
+
+QByteArray EncodeJournalEntry(quint64 sequence, const JournalEntry &entry)
+{
+    std::vector<char> bytes;
+    AppendEntry(bytes, sequence, entry);
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
 std::vector<JournalEntry> DecodeJournal(const QByteArray &bytes)
@@ -258,24 +283,29 @@ void JournalAhead(RollbackJournal &journal, const std::vector<JournalEntry> &ent
     bool created = false;
     if (journal.Fd < 0)
         OpenJournal(journal, &created);
-    QByteArray bytes;
+    // Built in a buffer kept from one command to the next: fresh memory for
+    // a whole-register journal costs more than writing it.
+    std::vector<char> &bytes = journal.Buffer;
+    bytes.clear();
     long long at = journal.End;
     if (!journal.Active) {
         // A new number for each command: entries left by an earlier one fail
         // their CRC under it.
         journal.Sequence = QRandomGenerator::global()->generate64();
-        bytes = EncodeJournalHeader(journal.Sequence);
+        const QByteArray header = EncodeJournalHeader(journal.Sequence);
+        bytes.assign(header.begin(), header.end());
         at = 0;
     }
     for (const JournalEntry &entry : entries)
-        bytes += EncodeJournalEntry(journal.Sequence, entry);
+        AppendEntry(bytes, journal.Sequence, entry);
     journal.Active = true;
-    WriteJournal(journal, at, bytes);
-    journal.End = at + bytes.size();
+    QString reason;
+    if (!Platform::WriteAt(journal.Fd, at, bytes.data(), (long long)bytes.size(), &reason))
+        Throw(CannotWrite, journal.Path, reason);
+    journal.End = at + (long long)bytes.size();
     for (const JournalEntry &entry : entries)
         journal.Covered.push_back({entry.File, entry.Offset, entry.Length});
     SyncJournal(journal);
-    QString reason;
     if (created && !Platform::SyncFolder(journal.Folder, &reason))
         Throw(CannotSync, journal.Path, reason);
 }

@@ -50,6 +50,7 @@ struct RollbackJournal
     struct Range { int File; long long Offset; long long Length; };
     std::vector<Range> Covered;  // ranges the command under way has journaled
     JournalEnding Ending = JournalEnding::ZeroHeader;
+    std::vector<char> Buffer;    // the bytes of the entries being written
 };
 
 constexpr int JournalHeaderLength = 24;
