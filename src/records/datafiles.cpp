@@ -50,26 +50,35 @@ struct PlannedWrite
 // already.
 void WritePlanned(DataFiles &files, std::initializer_list<PlannedWrite> writes)
 {
+    // The old bytes are read into memory kept from one command to the next.
+    long long total = 0;
+    for (const PlannedWrite &write : writes)
+        total += write.Length;
+    std::vector<char> &scratch = files.Journal.Scratch;
+    if ((long long)scratch.size() < total)
+        scratch.resize(size_t(total));
     std::vector<JournalEntry> entries;
     std::vector<bool> changes;
+    char *old = scratch.data();
     for (const PlannedWrite &write : writes) {
         const int fd = write.DataFile ? files.DataFd : files.MarkFd;
         const QString &path = write.DataFile ? files.DataPath : files.MarkPath;
-        JournalEntry entry;
-        entry.File = write.DataFile ? JournalDataFile : JournalMarkFile;
-        entry.Offset = write.Offset;
-        entry.Length = write.Length;
-        entry.OldBytes.resize(qsizetype(write.Length));
-        const long long got = ReadBytes(fd, path, write.Offset, entry.OldBytes.data(), write.Length);
-        const bool changed = got != write.Length || std::memcmp(entry.OldBytes.constData(), write.Bytes, size_t(write.Length)) != 0;
+        const long long got = ReadBytes(fd, path, write.Offset, old, write.Length);
+        const bool changed = got != write.Length || std::memcmp(old, write.Bytes, size_t(write.Length)) != 0;
         changes.push_back(changed);
-        if (!changed || JournalCovers(files.Journal, entry.File, write.Offset, write.Length))
-            continue;
-        QString reason;
-        if (!Platform::FileSize(fd, &entry.SizeBefore, &reason))
-            Throw(CannotRead, path, reason);
-        entry.OldBytes.truncate(qsizetype(got));
-        entries.push_back(std::move(entry));
+        const int file = write.DataFile ? JournalDataFile : JournalMarkFile;
+        if (changed && !JournalCovers(files.Journal, file, write.Offset, write.Length)) {
+            JournalEntry entry;
+            entry.File = file;
+            entry.Offset = write.Offset;
+            entry.Length = write.Length;
+            QString reason;
+            if (!Platform::FileSize(fd, &entry.SizeBefore, &reason))
+                Throw(CannotRead, path, reason);
+            entry.OldBytes = QByteArray::fromRawData(old, qsizetype(got));
+            entries.push_back(std::move(entry));
+        }
+        old += write.Length;
     }
     JournalAhead(files.Journal, entries);
     size_t i = 0;
@@ -269,6 +278,10 @@ void JournalRecords(DataFiles &files, int first, int count)
     std::vector<JournalEntry> entries;
     const long long offsets[2] = {SlotOffset(first * FieldsPerRecord + 1), MarkOffset(first)};
     const long long lengths[2] = {(long long)count * RecordLength, (long long)count * MarkSlotLength};
+    std::vector<char> &scratch = files.Journal.Scratch;
+    if ((long long)scratch.size() < lengths[0] + lengths[1])
+        scratch.resize(size_t(lengths[0] + lengths[1]));
+    char *old = scratch.data();
     for (int file : {JournalDataFile, JournalMarkFile}) {
         if (JournalCovers(files.Journal, file, offsets[file], lengths[file]))
             continue;
@@ -278,9 +291,9 @@ void JournalRecords(DataFiles &files, int first, int count)
         entry.File = file;
         entry.Offset = offsets[file];
         entry.Length = lengths[file];
-        entry.OldBytes.resize(qsizetype(entry.Length));
-        const long long got = ReadBytes(fd, path, entry.Offset, entry.OldBytes.data(), entry.Length);
-        entry.OldBytes.truncate(qsizetype(got));
+        const long long got = ReadBytes(fd, path, entry.Offset, old, entry.Length);
+        entry.OldBytes = QByteArray::fromRawData(old, qsizetype(got));
+        old += entry.Length;
         QString reason;
         if (!Platform::FileSize(fd, &entry.SizeBefore, &reason))
             Throw(CannotRead, path, reason);

@@ -51,6 +51,7 @@ struct RollbackJournal
     std::vector<Range> Covered;  // ranges the command under way has journaled
     JournalEnding Ending = JournalEnding::ZeroHeader;
     std::vector<char> Buffer;    // the bytes of the entries being written
+    std::vector<char> Scratch;   // the old bytes of the ranges being written
 };
 
 constexpr int JournalHeaderLength = 24;
