@@ -171,30 +171,57 @@ int main(int argc, char *argv[])
     auto window = Start();
     FillRegister(*window);
     sqlite3 *db = OpenSqlitePeer(folder.filePath(QStringLiteral("peer.sqlite")));
+    sqlite3 *wal = OpenSqlitePeer(folder.filePath(QStringLiteral("peer-wal.sqlite")), true);
 
     int r = 0;
-    rows.append({"ReadRecord", "SQLite row read by rowid",
-                 MedianMicroseconds(fast, [&] { ReadRecord(window->Files, (r = (r + 37) % 400)); }),
-                 MedianMicroseconds(fast, [&] { SqliteReadRow(db, (r = (r + 37) % 400)); }), "<= 0.5"});
+    // Each pair is timed in turn, Fichora then its peer, so that both see the
+    // same load on a busy machine.
+    const std::vector<double> read = InterleavedMedians(fast, {
+        [&] { ReadRecord(window->Files, (r = (r + 37) % 400)); }, [&] { SqliteReadRow(db, (r = (r + 37) % 400)); }});
+    rows.append({"ReadRecord", "SQLite row read by rowid", read[0], read[1], "<= 0.5"});
 
-    rows.append({"StoreRecord with its flush", "SQLite durable single-row UPDATE",
-                 MedianMicroseconds(durable, [&] { StoreRecord(*window); FlushDataFiles(window->Files); },
-                                    [&] { window->Text[1]->setText(QString::number(r++)); }),
-                 // A new text each time, as for Fichora: SQLite skips a write that changes nothing.
-                 MedianMicroseconds(durable, [&] { SqliteUpdateRow(db, 5, QByteArray::number(r++).constData()); }), "<= 1.0"});
+    // A new text each time, as for Fichora: SQLite skips a write that changes nothing.
+    const std::vector<double> store = InterleavedMedians(durable, {
+        [&] { window->Text[1]->setText(QString::number(r++)); StoreRecord(*window); FlushDataFiles(window->Files); },
+        [&] { SqliteUpdateRow(db, 5, QByteArray::number(r++).constData()); }});
+    rows.append({"StoreRecord with its flush", "SQLite durable single-row UPDATE", store[0], store[1], "<= 1.0"});
 
-    const double total = MedianMicroseconds(fast, [&] { ComputeTotal(*window); });
-    rows.append({"ComputeTotal", "SQLite SUM over 400 rows", total, MedianMicroseconds(fast, [&] { SqliteSum(db); }), "<= 1.0"});
+    // All or nothing: the store with its journal and flushes, timed in turn
+    // with each peer; then the same with the journal removed at the end of
+    // each command instead of its header zeroed.
+    for (JournalEnding ending : {JournalEnding::ZeroHeader, JournalEnding::Remove}) {
+        window->Files.Journal.Ending = ending;
+        const std::vector<double> allOrNothing = InterleavedMedians(durable, {
+            [&] { window->Text[1]->setText(QString::number(r++)); StoreRecord(*window); FlushDataFiles(window->Files); },
+            [&] { SqliteUpdateRow(db, 5, QByteArray::number(r++).constData()); },
+            [&] { SqliteUpdateRow(wal, 5, QByteArray::number(r++).constData()); }});
+        const QString name = ending == JournalEnding::ZeroHeader
+                                 ? QStringLiteral("StoreRecord, all or nothing (journal, flushes)")
+                                 : QStringLiteral("StoreRecord, all or nothing, journal removed");
+        rows.append({name, "SQLite durable single-row UPDATE", allOrNothing[0], allOrNothing[1],
+                     ending == JournalEnding::ZeroHeader ? "<= 0.6" : "report"});
+        rows.append({name, "SQLite WAL, synchronous=FULL, same UPDATE", allOrNothing[0], allOrNothing[2], "report"});
+    }
+    window->Files.Journal.Ending = JournalEnding::ZeroHeader;
+
     const int fd = ::open("VORNIKEL.DON", O_RDONLY | O_CLOEXEC);
-    rows.append({"ComputeTotal", "floor: one read and a parse of 800 slots", total,
-                 MedianMicroseconds(fast, [&] { FloorTotal(fd); }), "<= 1.5"});
+    const std::vector<double> total = InterleavedMedians(fast, {
+        [&] { ComputeTotal(*window); }, [&] { SqliteSum(db); }, [&] { FloorTotal(fd); }});
+    rows.append({"ComputeTotal", "SQLite SUM over 400 rows", total[0], total[1], "<= 1.0"});
+    rows.append({"ComputeTotal", "floor: one read and a parse of 800 slots", total[0], total[2], "<= 1.5"});
     ::close(fd);
 
-    // Shift delete of record 0: Efface unchecked, record 0 shown, one click.
+    // Shift delete of record 0: Efface unchecked, record 0 shown, one click;
+    // all or nothing, with its journal and flushes.
     window->Efface1->setChecked(false);
+    const std::vector<double> shift = InterleavedMedians(durable, {
+        [&] { window->Efface->click(); }, [&] { SqliteShiftUp(db); }, [&] { SqliteShiftUp(wal); }});
     rows.append({"shift delete of record 0, with its flush", "SQLite: one transaction updating 399 rows",
-                 MedianMicroseconds(durable, [&] { window->Efface->click(); }),
-                 MedianMicroseconds(durable, [&] { SqliteShiftUp(db); }), "<= 1.0"});
+                 shift[0], shift[1], "<= 1.0"});
+    rows.append({"shift delete of record 0, all or nothing (journal, flushes)", "SQLite: one transaction updating 399 rows",
+                 shift[0], shift[1], "<= 1.0"});
+    rows.append({"shift delete of record 0, all or nothing (journal, flushes)", "SQLite WAL, synchronous=FULL, same transaction",
+                 shift[0], shift[2], "report"});
     window->Efface1->setChecked(true);
 
     // A move to a record whose photo is a 4000 x 3000 JPEG, against decoding it whole.
@@ -204,43 +231,51 @@ int main(int argc, char *argv[])
     window->CurrentSlot = 1;
     ShowRecord(*window);
     int position = 0;
+    const std::vector<double> move = InterleavedMedians(quick ? 5 : 30, {
+        [&] { window->HScroll1->setValue(position = 1 - position); },
+        [&] { QImage image(QStringLiteral("PHOTOS/grande.jpg")); }});
     rows.append({"one move of HScroll1 to a record with a 4000 x 3000 photo", "full-size decode of that JPEG with QImage",
-                 MedianMicroseconds(quick ? 5 : 30, [&] { window->HScroll1->setValue(position = 1 - position); }),
-                 MedianMicroseconds(quick ? 5 : 30, [&] { QImage image(QStringLiteral("PHOTOS/grande.jpg")); }), "<= 0.3"});
+                 move[0], move[1], "<= 0.3"});
     window->close();
     window.reset();
 
+    const std::vector<double> startup = InterleavedMedians(quick ? 5 : 30, {
+        [&] { auto w = Start(); w->close(); }, [&] { Form1 w; w.show(); w.close(); }});
     rows.append({"startup to record 1 shown, in-process", "a bare window with the same controls shown",
-                 MedianMicroseconds(quick ? 5 : 30, [&] { auto w = Start(); w->close(); }),
-                 MedianMicroseconds(quick ? 5 : 30, [&] { Form1 w; w.show(); w.close(); }), "<= 1.5"});
+                 startup[0], startup[1], "<= 1.5"});
 
     // First-run initialisation against one durable write of the whole file.
     QByteArray whole(208520, '\0');
-    rows.append({"first-run initialisation", "floor: one write of 208,520 bytes",
-                 MedianMicroseconds(durable, [&] {
-                     DataFiles files;
-                     OpenDataFiles(files, folder.path() + QStringLiteral("/first-"), QStringLiteral("RUN"));
-                     InitialiseDataFiles(files);
-                     FlushDataFiles(files);
-                     CloseDataFiles(files);
-                 }, [&] { QFile::remove(QStringLiteral("first-RUN.DON")); QFile::remove(QStringLiteral("first-RUN.IMP")); }),
-                 MedianMicroseconds(durable, [&] {
-                     const int out = ::open("floor.bin", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-                     FloorWriteWholeFile(out, whole.constData(), whole.size());
-                     ::fdatasync(out);
-                     ::close(out);
-                 }), "report"});
+    const std::vector<double> firstRun = InterleavedMedians(durable, {
+        [&] {
+            DataFiles files;
+            OpenDataFiles(files, folder.path() + QStringLiteral("/first-"), QStringLiteral("RUN"));
+            InitialiseDataFiles(files);
+            FlushDataFiles(files);
+            CloseDataFiles(files);
+        },
+        [&] {
+            const int out = ::open("floor.bin", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            FloorWriteWholeFile(out, whole.constData(), whole.size());
+            ::fdatasync(out);
+            ::close(out);
+        }}, [&] {
+            for (const char *name : {"first-RUN.DON", "first-RUN.IMP", "first-RUN.JNL"})
+                QFile::remove(QString::fromLatin1(name));
+        });
+    rows.append({"first-run initialisation", "floor: one write of 208,520 bytes", firstRun[0], firstRun[1], "report"});
     CloseSqlitePeer(db);
+    CloseSqlitePeer(wal);
 
     const double withPhoto = PeakMemoryOfChild(QStringLiteral("--memory-photo"), folder.filePath(QStringLiteral("PHOTOS")));
     const double without = PeakMemoryOfChild(QStringLiteral("--memory-none"), folder.filePath(QStringLiteral("PHOTOS")));
     QDir::setCurrent(start);
 
-    std::printf("%-58s %-44s %12s %12s %8s %8s\n", "Operation", "Peer", "Fichora µs", "Peer µs", "Ratio", "Target");
+    std::printf("%-62s %-44s %12s %12s %8s %8s\n", "Operation", "Peer", "Fichora µs", "Peer µs", "Ratio", "Target");
     QJsonArray json;
     for (const Row &row : rows) {
         const double ratio = row.fichora / row.other;
-        std::printf("%-58s %-44s %12.1f %12.1f %8.2f %8s\n", qPrintable(row.operation), qPrintable(row.peer),
+        std::printf("%-62s %-44s %12.1f %12.1f %8.2f %8s\n", qPrintable(row.operation), qPrintable(row.peer),
                     row.fichora, row.other, ratio, qPrintable(row.target));
         json.append(QJsonObject{{"operation", row.operation}, {"peer", row.peer}, {"fichora_us", row.fichora},
                                 {"peer_us", row.other}, {"ratio", ratio}, {"target", row.target}});

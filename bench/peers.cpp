@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <charconv>
+#include <map>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -30,12 +31,14 @@ sqlite3_stmt *Prepare(sqlite3 *db, const char *sql)
 
 } // namespace
 
-sqlite3 *OpenSqlitePeer(const QString &path)
+sqlite3 *OpenSqlitePeer(const QString &path, bool writeAheadLog)
 {
     QFile::remove(path);
     sqlite3 *db = nullptr;
     if (sqlite3_open(path.toLocal8Bit().constData(), &db) != SQLITE_OK)
         throw std::runtime_error("cannot open the SQLite peer");
+    if (writeAheadLog)
+        Exec(db, "PRAGMA journal_mode=WAL");
     Exec(db, "PRAGMA synchronous=FULL");
     Exec(db, "CREATE TABLE records(id INTEGER PRIMARY KEY, f1 TEXT, f2 TEXT, f3 TEXT, f4 TEXT, f5 TEXT,"
              " f6 TEXT, f7 TEXT, qty TEXT, amount TEXT, photos TEXT, mark INTEGER)");
@@ -64,7 +67,9 @@ void CloseSqlitePeer(sqlite3 *db)
 
 void SqliteReadRow(sqlite3 *db, int rowid)
 {
-    static sqlite3_stmt *select = nullptr;
+    // One prepared statement for each database: the peers run side by side.
+    static std::map<sqlite3 *, sqlite3_stmt *> statements;
+    sqlite3_stmt *&select = statements[db];
     if (!select)
         select = Prepare(db, "SELECT f1,f2,f3,f4,f5,f6,f7,qty,amount,photos,mark FROM records WHERE id=?");
     sqlite3_bind_int(select, 1, rowid);
@@ -76,7 +81,9 @@ void SqliteReadRow(sqlite3 *db, int rowid)
 
 void SqliteUpdateRow(sqlite3 *db, int rowid, const char *text)
 {
-    static sqlite3_stmt *update = nullptr;
+    // One prepared statement for each database: the peers run side by side.
+    static std::map<sqlite3 *, sqlite3_stmt *> statements;
+    sqlite3_stmt *&update = statements[db];
     if (!update)
         update = Prepare(db, "UPDATE records SET f1=?,f2=?,f3=?,f4=?,f5=?,f6=?,f7=?,qty=?,amount=?,photos=?,mark=? WHERE id=?");
     for (int c = 1; c <= 10; ++c)
@@ -90,7 +97,9 @@ void SqliteUpdateRow(sqlite3 *db, int rowid, const char *text)
 
 double SqliteSum(sqlite3 *db)
 {
-    static sqlite3_stmt *sum = nullptr;
+    // One prepared statement for each database: the peers run side by side.
+    static std::map<sqlite3 *, sqlite3_stmt *> statements;
+    sqlite3_stmt *&sum = statements[db];
     if (!sum)
         sum = Prepare(db, "SELECT SUM(qty*amount) FROM records WHERE id<400");
     double total = 0;
@@ -103,7 +112,9 @@ double SqliteSum(sqlite3 *db)
 // Every row after the first moves up one place, in one transaction.
 void SqliteShiftUp(sqlite3 *db)
 {
-    static sqlite3_stmt *move = nullptr;
+    // One prepared statement for each database: the peers run side by side.
+    static std::map<sqlite3 *, sqlite3_stmt *> statements;
+    sqlite3_stmt *&move = statements[db];
     if (!move)
         move = Prepare(db, "UPDATE records SET (f1,f2,f3,f4,f5,f6,f7,qty,amount,photos,mark) = "
                            "(SELECT f1,f2,f3,f4,f5,f6,f7,qty,amount,photos,mark FROM records AS n WHERE n.id = ?+1) WHERE id = ?");

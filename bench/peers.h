@@ -5,10 +5,11 @@
 struct sqlite3;
 
 // The peers Fichora is measured against: SQLite holding the same 401 records
-// (ten text columns and a mark, default rollback journal, synchronous FULL),
+// (ten text columns and a mark, synchronous FULL, with the default rollback
+// journal or a write-ahead log),
 // and the floor, one positioned read or write of the whole file.
 
-sqlite3 *OpenSqlitePeer(const QString &path);
+sqlite3 *OpenSqlitePeer(const QString &path, bool writeAheadLog = false);
 void CloseSqlitePeer(sqlite3 *db);
 void SqliteReadRow(sqlite3 *db, int rowid);
 void SqliteUpdateRow(sqlite3 *db, int rowid, const char *text);

@@ -65,7 +65,7 @@ qsizetype EndOfLastLine(const QByteArray &bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
 {
-    static const int fileFd = MemoryFile("VORNIKEL.CFG");
+    static const int fileFd = SystemMemoryFile("VORNIKEL.CFG");
     static const QString filePath = QStringLiteral("/proc/self/fd/%1").arg(fileFd);
 
     // Raw data: no terminator after the last byte for a reader to lean on.
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
         FUZZ_CHECK(SameResult(ParseConfiguration(longer), result));
     }
 
-    SetMemoryFile(fileFd, bytes.constData(), size);
+    SetSystemMemoryFile(fileFd, bytes.constData(), size);
     FUZZ_CHECK(SameResult(LoadConfigurationFile(filePath), result));
     return 0;
 }

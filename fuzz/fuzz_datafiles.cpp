@@ -1,6 +1,7 @@
 // A whole data file and print-mark file made of the fuzzer's bytes: every slot
 // and mark decoded straight from memory, the same files read through the
-// open-file operations, and one record stored back.
+// open-file operations, one record stored back, and the store undone from its
+// journal.
 //
 // Input: four header bytes (how many zero records come before the data, scaled
 // from 0-255 to 0-401; which record to store back, counted from there; the
@@ -13,6 +14,7 @@
 #include "register/datafiles.h"
 #include "register/slotcodec.h"
 #include "register/total.h"
+#include "register/recovery.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -115,8 +117,7 @@ void CheckStore(DataFiles &files, const Bytes &data, const Bytes &marks, int rec
 {
     const RecordData stored = ReadRecord(files, record);
     WriteRecord(files, record, stored);
-    static std::string dataAfter, marksAfter;
-    const std::string &after = MemoryFileContent(files.DataFd, dataAfter);
+    const std::string &after = MemoryFileContent(files.DataFd);
     const long long offset = (long long)record * RecordLength;
     CheckUntouched(data, after, offset, RecordLength);
     for (int f = 0; f < FieldsPerRecord; ++f) {
@@ -124,7 +125,7 @@ void CheckStore(DataFiles &files, const Bytes &data, const Bytes &marks, int rec
         EncodeSlot(stored.Fields[f], slot);
         FUZZ_CHECK(std::memcmp(after.data() + offset + f * SlotLength, slot, SlotLength) == 0);
     }
-    MemoryFileContent(files.MarkFd, marksAfter);
+    const std::string &marksAfter = MemoryFileContent(files.MarkFd);
     CheckUntouched(marks, marksAfter, (long long)record * MarkSlotLength, MarkSlotLength);
     FUZZ_CHECK(static_cast<unsigned char>(marksAfter[size_t(record) * MarkSlotLength]) == stored.Mark);
     FUZZ_CHECK(marksAfter[size_t(record) * MarkSlotLength + 1] == 0);
@@ -142,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     static char dataBuffer[(RecordCount + 2) * RecordLength + LargestInput];
     static const int dataFd = MemoryFile("VORNIKEL.DON");
     static const int markFd = MemoryFile("VORNIKEL.IMP");
+    static const int journalFd = MemoryFile("VORNIKEL.JNL");
 
     uint8_t header[4] = {};
     std::memcpy(header, input, std::min<size_t>(size, 4));
@@ -174,6 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     files.MarkFd = markFd;
     files.DataSizeAtOpen = data.Size;
     files.MarkSizeAtOpen = marks.Size;
+    files.Journal.Path = QStringLiteral("VORNIKEL.JNL");
+    files.Journal.Fd = journalFd;
 
     // The open files read as the bytes decode: record by record, and at once
     // for the total.
@@ -193,5 +197,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     FUZZ_CHECK(total.OutOfRange || total.TenThousandths == expected.TenThousandths);
 
     CheckStore(files, data, marks, (firstRecord + header[1]) % (RecordCount + 1));
+
+    // Had the program died there, the next start would find both files as before.
+    RecoverFromJournal(files, journalFd);
+    FUZZ_CHECK(SameBytes(MemoryFileContent(dataFd), data.Data, data.Size));
+    FUZZ_CHECK(SameBytes(MemoryFileContent(markFd), marks.Data, marks.Size));
     return 0;
 }

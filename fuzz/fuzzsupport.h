@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include "memoryfiles.h"
 
 // A broken invariant is a finding: say which and stop, so that libFuzzer keeps
 // the input.
@@ -16,15 +19,38 @@
         }                                                                            \
     } while (0)
 
-// A file in memory that the file operations can use like one on disk.
-inline int MemoryFile(const char *name)
+// A file in memory that the file operations use like one on disk.
+inline int MemoryFile(const char *)
+{
+    return NewMemoryFile();
+}
+
+inline void SetMemoryFile(int fd, const char *bytes, size_t length)
+{
+    MemoryFileBytes(fd).assign(bytes, length);
+}
+
+// The whole content, as it stands: valid until the file is next changed.
+inline const std::string &MemoryFileContent(int fd)
+{
+    return MemoryFileBytes(fd);
+}
+
+inline bool SameBytes(const std::string &bytes, const char *expected, long long length)
+{
+    return (long long)bytes.size() == length && std::memcmp(bytes.data(), expected, size_t(length)) == 0;
+}
+
+// A file in memory that the system knows, for code that opens files by name
+// (through /proc/self/fd/N) rather than through the file operations.
+inline int SystemMemoryFile(const char *name)
 {
     const int fd = memfd_create(name, 0);
     FUZZ_CHECK(fd >= 0);
     return fd;
 }
 
-inline void SetMemoryFile(int fd, const char *bytes, size_t length)
+inline void SetSystemMemoryFile(int fd, const char *bytes, size_t length)
 {
     FUZZ_CHECK(ftruncate(fd, 0) == 0);
     size_t done = 0;
@@ -33,14 +59,4 @@ inline void SetMemoryFile(int fd, const char *bytes, size_t length)
         FUZZ_CHECK(n > 0);
         done += size_t(n);
     }
-}
-
-// The whole content, into a buffer kept from one run to the next.
-inline const std::string &MemoryFileContent(int fd, std::string &bytes)
-{
-    const off_t size = lseek(fd, 0, SEEK_END);
-    FUZZ_CHECK(size >= 0);
-    bytes.resize(size_t(size));
-    FUZZ_CHECK(pread(fd, bytes.data(), bytes.size(), 0) == ssize_t(size));
-    return bytes;
 }

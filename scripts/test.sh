@@ -36,7 +36,7 @@ cmake --build "$root/build-fuzz" -j "$jobs"
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   work="$root/build-fuzz/run"
   rm -rf "$work"
-  for target in datafiles config total cp1252; do
+  for target in datafiles config total cp1252 journal; do
     max_len=4096
     [ "$target" = config ] && max_len=40000  # past the reader's 16 KiB chunks
     mkdir -p "$work/$target"
@@ -59,4 +59,4 @@ echo "== Debian package"
 # Reached only when every step above passed: the test suite twice (plain and
 # under the sanitizers), each fuzz target and the package's checks.
 tests=$(ctest --test-dir "$root/build" -N | sed -n 's/^Total Tests: //p')
-echo "fichora: $((2 * tests + 5)) passed, 0 failed"
+echo "fichora: $((2 * tests + 6)) passed, 0 failed"

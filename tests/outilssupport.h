@@ -51,6 +51,7 @@ inline void MakeRegister(const QString &folder, const QMap<int, RecordData> &rec
     InitialiseDataFiles(files);
     for (auto it = records.begin(); it != records.end(); ++it)
         WriteRecord(files, it.key(), it.value());
+    FlushDataFiles(files);  // ends the command: an unflushed one is undone by the next reader
     CloseDataFiles(files);
 }
 

@@ -78,6 +78,7 @@ void MakeRegister(const RegisterFolder &folder, const QMap<int, RecordData> &rec
     InitialiseDataFiles(files);
     for (auto it = records.begin(); it != records.end(); ++it)
         WriteRecord(files, it.key(), it.value());
+    FlushDataFiles(files);  // ends the command: an unflushed one is undone by the next reader
     CloseDataFiles(files);
 }
 

@@ -2,6 +2,7 @@
 #include "register/datafiles.h"
 #include "register/fileerror.h"
 #include "register/total.h"
+#include "register/recovery.h"
 #include "testsupport.h"
 
 #include "platform/testhooks.h"
@@ -9,6 +10,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -131,7 +133,7 @@ QString PlaceObstacle(Obstacle obstacle, const QString &folder, qint64 limit, co
     switch (obstacle) {
     case FileSizeLimit: {
         std::signal(SIGXFSZ, SIG_IGN);  // a short write, then EFBIG, instead of the signal
-        const rlimit fileSize{rlim_t(limit), rlim_t(limit)};
+        const rlimit fileSize{rlim_t(limit), RLIM_INFINITY};
         return setrlimit(RLIMIT_FSIZE, &fileSize) == 0 ? QString() : SystemError("setrlimit(RLIMIT_FSIZE)");
     }
     case FullDisk: {
@@ -198,6 +200,18 @@ ChildReport TryInChild(Obstacle obstacle, const QString &folder, qint64 limit, i
             } catch (const FileError &error) {
                 report.Outcome = 'E';
                 report.Text = error.Message;
+                // The next start, without the size limit, puts back what the
+                // failed write changed.
+                const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};  // the hard limit was left open
+                setrlimit(RLIMIT_FSIZE, &unlimited);
+                if (QFileInfo::exists(folder + QStringLiteral("/VORNIKEL.JNL"))) try {
+                    DataFiles again = OpenIn(folder);
+                    RecoverDataFiles(again);
+                    CloseDataFiles(again);
+                } catch (const FileError &failure) {
+                    report.Outcome = 'R';
+                    report.Text = failure.Message;
+                }
             }
             report.Data = ReadIfThere(folder + QLatin1Char('/') + Data);
             report.Marks = ReadIfThere(folder + QLatin1Char('/') + Marks);
@@ -415,9 +429,9 @@ private slots:
                                             << DamagedBytes(10, 21, false) << qint64(4 * page) << 3 * page - onFullDisk * RecordLength;
     }
 
-    // A disk that takes only part of a record's write: an error, not success;
-    // what the disk took is the start of the record, every other byte of both
-    // files is as it was, and the mark is not written.
+    // A disk that takes only part of a record's write, or none of its journal:
+    // an error naming the file, not success; once the register is opened again
+    // every byte of both files is as it was.
     void writeCutShort()
     {
         QFETCH(Obstacle, obstacle);
@@ -434,12 +448,12 @@ private slots:
         const ChildReport report = TryInChild(obstacle, folder.Path(), limit, record, dataBefore, marksBefore);
         if (report.Outcome == 'U')
             QSKIP(qPrintable(QStringLiteral("not available on this machine: ") + report.Text));
-        QCOMPARE(report.Outcome, 'E');
-        QVERIFY2(report.Text.startsWith(QStringLiteral("Impossible d'écrire dans le fichier")) && report.Text.contains(Data),
+        QVERIFY2(report.Outcome == 'E', qPrintable(report.Text));
+        QVERIFY2(report.Text.startsWith(QStringLiteral("Impossible d'écrire dans le fichier"))
+                     && (report.Text.contains(Data) || report.Text.contains(QStringLiteral("VORNIKEL.JNL"))),
                  qPrintable(report.Text));
         QVERIFY(accepted > 0 && accepted < RecordLength);
-        const QByteArray partial = StoredBytes(TypedRecord()).left(accepted);
-        QCOMPARE(report.Data, Overwritten(dataBefore, qsizetype(record) * RecordLength, partial));
+        QCOMPARE(report.Data, dataBefore);
         QCOMPARE(report.Marks, marksBefore);
     }
 
@@ -452,9 +466,10 @@ private slots:
         if (report.Outcome == 'U')
             QSKIP(qPrintable(QStringLiteral("not available on this machine: ") + report.Text));
         QCOMPARE(report.Outcome, 'E');
-        QVERIFY2(report.Text.startsWith(QStringLiteral("Impossible d'écrire dans le fichier")) && report.Text.contains(Data),
+        QVERIFY2(report.Text.startsWith(QStringLiteral("Impossible d'écrire dans le fichier"))
+                     && (report.Text.contains(Data) || report.Text.contains(QStringLiteral("VORNIKEL.JNL"))),
                  qPrintable(report.Text));
-        QVERIFY(report.Data.size() < FullDataFileSize);
+        QVERIFY(report.Data.isEmpty());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "register/datafiles.h"
+#include "register/journal.h"
 #include "testsupport.h"
 
 #include "platform/testhooks.h"
@@ -61,6 +62,7 @@ void MakeRegister(const RegisterFolder &folder, const QMap<int, RecordData> &rec
     InitialiseDataFiles(files);
     for (auto it = records.begin(); it != records.end(); ++it)
         WriteRecord(files, it.key(), it.value());
+    FlushDataFiles(files);  // a writer ends its command so, or the next reader undoes it
     CloseDataFiles(files);
 }
 
@@ -372,6 +374,53 @@ private slots:
         const Outcome failed = Run(folder, daily);
         QCOMPARE(failed.Status, 1);
         QVERIFY2(failed.Err.contains("Aucune sauvegarde n'a été faite"), failed.Err);
+    }
+
+    // A store cut short after its data write: each command first puts the
+    // register back as it was, unless the window holds it (then the journal
+    // is the window's own, and sauvegarder copies nothing).
+    void interruptedWriteIsUndoneFirst_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("windowOpen");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("verifier") << QStringList{"verifier"} << false << 0 << "Une écriture interrompue";
+        QTest::newRow("exporter") << QStringList{"exporter"} << false << 0 << "Chaise";
+        QTest::newRow("sauvegarder") << QStringList{"sauvegarder"} << false << 0 << "Sauvegarde faite";
+        QTest::newRow("catalogue") << QStringList{"catalogue", "c.pdf"} << false << 0 << "Catalogue écrit";
+        QTest::newRow("sauvegarder, window writing") << QStringList{"sauvegarder", "--force"} << true << 1
+                                                     << "en train d'écrire";
+    }
+
+    void interruptedWriteIsUndoneFirst()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, windowOpen);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        RegisterFolder folder;
+        MakeRegister(folder, {{0, Record({"Chaise", "", "", "", "", "", "", "2", "12.50", ""}, 1)}});
+        const QByteArray data = folder.Read("VORNIKEL.DON"), marks = folder.Read("VORNIKEL.IMP");
+        DataFiles window;
+        OpenDataFiles(window, folder.Path() + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
+        QVERIFY(LockDataFiles(window));
+        WriteRecord(window, 0, Record({"Jamais fini"}, 0));  // no flush: the command never ended
+        if (!windowOpen)
+            CloseDataFiles(window);
+
+        const Outcome outcome = Run(folder, arguments);
+        QCOMPARE(outcome.Status, status);
+        QVERIFY2(QString::fromUtf8(outcome.Out + outcome.Err).contains(says), outcome.Out + outcome.Err);
+        if (windowOpen) {
+            QVERIFY(JournalHasEntries(folder.Path("VORNIKEL.JNL")));
+            QVERIFY(!QFileInfo::exists(folder.Path("SAUVEGARDES")) || QDir(folder.Path("SAUVEGARDES")).isEmpty());
+            CloseDataFiles(window);
+            return;
+        }
+        QCOMPARE(folder.Read("VORNIKEL.DON"), data);
+        QCOMPARE(folder.Read("VORNIKEL.IMP"), marks);
+        QVERIFY(!JournalHasEntries(folder.Path("VORNIKEL.JNL")));
     }
 
     void commandLine_data()

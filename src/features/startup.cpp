@@ -9,6 +9,7 @@
 #include "platform/windowstate.h"
 #include "services/handlers.h"
 #include "window/form1.h"
+#include "register/recovery.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -52,6 +53,8 @@ void OpenRegister(Form1 &window)
         throw FileError(QStringLiteral("Ce registre est déjà ouvert dans une autre fenêtre de Fichora (%1).\n"
                                        "Fermez-la avant de le rouvrir.").arg(path));
     }
+    // A command cut short by a crash or a power cut is undone before anything is read.
+    RecoverDataFiles(window.Files);
     InitialiseDataFiles(window.Files);
 }
 

@@ -4,6 +4,7 @@
 #include "register/constants.h"
 #include "outils/cataloguelayout.h"
 #include "outils/console.h"
+#include "outils/recovery.h"
 #include "outils/register.h"
 #include "register/datafiles.h"
 #include "register/emptyrecord.h"
@@ -59,6 +60,7 @@ CatalogueContent ReadContent(const RegisterPaths &paths, const Configuration &co
     content.MarkedOnly = markedOnly;
     DataFiles files;
     try {
+        RecoverInterruptedWrite(paths);
         OpenDataFilesForReading(files, paths.Folder, paths.BaseName);
         // The caption of the total's frame, then the text the window's Total shows.
         content.TotalLine = config.Value(LineTotalFrame) + QLatin1Char(' ') + content.TotalPrefix

@@ -3,6 +3,7 @@
 #include "outils/cellform.h"
 #include "outils/console.h"
 #include "outils/csv.h"
+#include "outils/recovery.h"
 #include "outils/register.h"
 #include "register/configfile.h"
 #include "register/datafiles.h"
@@ -133,6 +134,7 @@ int Exporter(const QStringList &words)
     QByteArray csv;
     QList<int> asText;
     try {
+        RecoverInterruptedWrite(paths);
         OpenDataFilesForReading(files, paths.Folder, paths.BaseName);
         csv = Csv(config.Config, files, recordCount, form, &asText);
     } catch (const FileError &failure) {

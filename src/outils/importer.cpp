@@ -3,6 +3,7 @@
 #include "register/configfile.h"
 #include "outils/console.h"
 #include "outils/importrows.h"
+#include "outils/recovery.h"
 #include "outils/register.h"
 #include "outils/sauvegarder.h"
 #include "register/datafiles.h"
@@ -249,6 +250,8 @@ int Importer(const QStringList &words)
     DataFiles files;
     int status = ExitProblem;
     try {
+        // A write the window left half done is put back before anything is read.
+        RecoverInterruptedWrite(paths);
         if (trial)
             OpenDataFilesForReading(files, paths.Folder, paths.BaseName);
         else

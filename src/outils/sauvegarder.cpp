@@ -1,6 +1,7 @@
 #include "outils/sauvegarder.h"
 
 #include "outils/console.h"
+#include "outils/recovery.h"
 #include "outils/register.h"
 #include "outils/sauvegardes.h"
 #include "register/datafiles.h"
@@ -137,6 +138,17 @@ int Sauvegarder(const QStringList &words)
         return ExitOk;
     if (!QFileInfo::exists(paths.ConfigPath)) {
         PrintError(QStringLiteral("Le fichier %1 est introuvable : lancez la commande depuis le dossier du registre.").arg(Shown(paths, paths.ConfigPath)));
+        return ExitProblem;
+    }
+    // A register with a journal is not whole: it is put back first, or not copied.
+    try {
+        if (RecoverInterruptedWrite(paths) == Recovery::Busy) {
+            PrintError(QStringLiteral("Fichora est en train d'écrire dans le registre (VORNIKEL.JNL) : "
+                                      "pas de sauvegarde. Recommencez dans un instant."));
+            return ExitProblem;
+        }
+    } catch (const FileError &failure) {
+        PrintError(failure.Message + QStringLiteral("\nUne écriture interrompue n'a pas pu être annulée : pas de sauvegarde."));
         return ExitProblem;
     }
     DataFiles files;

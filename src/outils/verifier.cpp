@@ -1,11 +1,13 @@
 #include "outils/verifier.h"
 
 #include "outils/console.h"
+#include "outils/recovery.h"
 #include "outils/register.h"
 #include "outils/report.h"
 #include "register/configfile.h"
 #include "register/constants.h"
 #include "register/datafiles.h"
+#include "register/fileerror.h"
 #include "register/slotcodec.h"
 
 #include <QFile>
@@ -18,7 +20,8 @@ const char VerifierHelp[] =
     "    lignes de configuration que Fichora refuserait, photos nommées dans\n"
     "    une fiche mais absentes de PHOTOS, et photos qu'aucune fiche ne nomme.\n"
     "    Code de sortie 1 si un problème est trouvé, 0 sinon.\n"
-    "    Le registre n'est que lu.";
+    "    Le registre n'est que lu, sauf si une écriture de Fichora a été\n"
+    "    interrompue (arrêt brutal, coupure de courant) : elle est alors annulée.";
 
 namespace {
 
@@ -153,6 +156,13 @@ int Verifier(const QStringList &words)
     }
     const RegisterPaths paths = CurrentRegister();
     Report report;
+    try {
+        if (RecoverInterruptedWrite(paths) == Recovery::Repaired)
+            report.Lines.append(QStringLiteral("Une écriture interrompue (arrêt brutal ou coupure de courant) a été annulée : "
+                                               "le registre est revenu à son état d'avant cette écriture."));
+    } catch (const FileError &failure) {
+        AddProblem(report, failure.Message);
+    }
     QByteArray data;
     long long dataSize = 0;
     const bool haveData = ReadFile(paths, paths.DataPath, FullDataFileSize, &data, &dataSize, report);

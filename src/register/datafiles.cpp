@@ -13,49 +13,78 @@
 
 namespace {
 
-[[noreturn]] void Throw(const QString &what, const QString &path, const QString &reason)
-{
-    throw FileError(what.arg(QDir::toNativeSeparators(path), reason));
-}
-
-const QString CannotOpen = QStringLiteral("Impossible d'ouvrir ou de créer le fichier %1 :\n%2.");
 const QString NotFound = QStringLiteral("Le fichier %1 est introuvable.");
-const QString CannotOpenForReading = QStringLiteral("Impossible d'ouvrir le fichier %1 :\n%2.");
-const QString CannotRead = QStringLiteral("Impossible de lire le fichier %1 :\n%2.");
-const QString CannotWrite = QStringLiteral("Impossible d'écrire dans le fichier %1 :\n%2.");
-const QString CannotSync = QStringLiteral("Impossible d'enregistrer sur le disque le fichier %1 :\n%2.");
 
 long long ReadBytes(int fd, const QString &path, long long offset, char *buffer, long long length)
 {
     long long got = 0;
     QString reason;
     if (!Platform::ReadAt(fd, offset, buffer, length, &got, &reason))
-        Throw(CannotRead, path, reason);
+        ThrowFileError(CannotRead, path, reason);
     return got;
 }
 
-// Bytes the file already holds are not written again: a store of an unchanged
-// record then leaves the file untouched and costs no flush. What ends up on
-// disk is the same either way.
-bool AlreadyHolds(int fd, long long offset, const char *buffer, long long length)
+// One range about to be written to one of the two files.
+struct PlannedWrite
 {
-    std::vector<char> current(static_cast<size_t>(length));
-    long long got = 0;
-    QString reason;
-    return Platform::ReadAt(fd, offset, current.data(), length, &got, &reason) && got == length
-        && std::memcmp(current.data(), buffer, size_t(length)) == 0;
+    bool DataFile;
+    long long Offset;
+    const char *Bytes;
+    long long Length;
+};
+
+// Writes ranges that do not overlap. Bytes the file already holds are not
+// written again: a store of an unchanged record then leaves the file untouched
+// and costs no flush. The old bytes of every range that changes go to the
+// journal first, all in one journal flush, unless the command journaled them
+// already.
+void WritePlanned(DataFiles &files, std::initializer_list<PlannedWrite> writes)
+{
+    // The old bytes are read into memory kept from one command to the next.
+    long long total = 0;
+    for (const PlannedWrite &write : writes)
+        total += write.Length;
+    std::vector<char> &scratch = files.Journal.Scratch;
+    if ((long long)scratch.size() < total)
+        scratch.resize(size_t(total));
+    std::vector<JournalEntry> entries;
+    std::vector<bool> changes;
+    char *old = scratch.data();
+    for (const PlannedWrite &write : writes) {
+        const int fd = write.DataFile ? files.DataFd : files.MarkFd;
+        const QString &path = write.DataFile ? files.DataPath : files.MarkPath;
+        const long long got = ReadBytes(fd, path, write.Offset, old, write.Length);
+        const bool changed = got != write.Length || std::memcmp(old, write.Bytes, size_t(write.Length)) != 0;
+        changes.push_back(changed);
+        const int file = write.DataFile ? JournalDataFile : JournalMarkFile;
+        if (changed && !JournalCovers(files.Journal, file, write.Offset, write.Length)) {
+            JournalEntry entry;
+            entry.File = file;
+            entry.Offset = write.Offset;
+            entry.Length = write.Length;
+            QString reason;
+            if (!Platform::FileSize(fd, &entry.SizeBefore, &reason))
+                ThrowFileError(CannotRead, path, reason);
+            entry.OldBytes = QByteArray::fromRawData(old, qsizetype(got));
+            entries.push_back(std::move(entry));
+        }
+        old += write.Length;
+    }
+    JournalAhead(files.Journal, entries);
+    size_t i = 0;
+    for (const PlannedWrite &write : writes) {
+        if (!changes[i++])
+            continue;
+        (write.DataFile ? files.DataUnflushed : files.MarkUnflushed) = true;
+        QString reason;
+        if (!Platform::WriteAt(write.DataFile ? files.DataFd : files.MarkFd, write.Offset, write.Bytes, write.Length, &reason))
+            ThrowFileError(CannotWrite, write.DataFile ? files.DataPath : files.MarkPath, reason);
+    }
 }
 
 void WriteBytes(DataFiles &files, bool dataFile, long long offset, const char *buffer, long long length)
 {
-    const int fd = dataFile ? files.DataFd : files.MarkFd;
-    const QString &path = dataFile ? files.DataPath : files.MarkPath;
-    if (AlreadyHolds(fd, offset, buffer, length))
-        return;
-    (dataFile ? files.DataUnflushed : files.MarkUnflushed) = true;
-    QString reason;
-    if (!Platform::WriteAt(fd, offset, buffer, length, &reason))
-        Throw(CannotWrite, path, reason);
+    WritePlanned(files, {{dataFile, offset, buffer, length}});
 }
 
 void EncodeRecord(const RecordData &data, char *bytes)
@@ -67,12 +96,6 @@ void EncodeRecord(const RecordData &data, char *bytes)
 long long MarkOffset(int record)
 {
     return (long long)record * MarkSlotLength;
-}
-
-void WriteZeroMarks(DataFiles &files, int count)
-{
-    const std::vector<char> zeros(size_t(count) * MarkSlotLength, 0);
-    WriteBytes(files, false, 0, zeros.data(), (long long)zeros.size());
 }
 
 } // namespace
@@ -89,14 +112,15 @@ void OpenDataFiles(DataFiles &files, const QString &folder, const QString &baseN
     QString reason;
     files.MarkFd = Platform::OpenReadWrite(files.MarkPath, &reason);
     if (files.MarkFd < 0)
-        Throw(CannotOpen, files.MarkPath, reason);
+        ThrowFileError(CannotOpen, files.MarkPath, reason);
     if (!Platform::FileSize(files.MarkFd, &files.MarkSizeAtOpen, &reason))
-        Throw(CannotOpen, files.MarkPath, reason);
+        ThrowFileError(CannotOpen, files.MarkPath, reason);
     files.DataFd = Platform::OpenReadWrite(files.DataPath, &reason);
     if (files.DataFd < 0)
-        Throw(CannotOpen, files.DataPath, reason);
+        ThrowFileError(CannotOpen, files.DataPath, reason);
     if (!Platform::FileSize(files.DataFd, &files.DataSizeAtOpen, &reason))
-        Throw(CannotOpen, files.DataPath, reason);
+        ThrowFileError(CannotOpen, files.DataPath, reason);
+    SetJournalPath(files.Journal, folder, baseName);
 }
 
 void OpenDataFilesForReading(DataFiles &files, const QString &folder, const QString &baseName)
@@ -110,10 +134,11 @@ void OpenDataFilesForReading(DataFiles &files, const QString &folder, const QStr
     QString reason;
     files.MarkFd = Platform::OpenReadOnly(files.MarkPath, &reason);
     if (files.MarkFd < 0 || !Platform::FileSize(files.MarkFd, &files.MarkSizeAtOpen, &reason))
-        Throw(CannotOpenForReading, files.MarkPath, reason);
+        ThrowFileError(CannotOpenForReading, files.MarkPath, reason);
     files.DataFd = Platform::OpenReadOnly(files.DataPath, &reason);
     if (files.DataFd < 0 || !Platform::FileSize(files.DataFd, &files.DataSizeAtOpen, &reason))
-        Throw(CannotOpenForReading, files.DataPath, reason);
+        ThrowFileError(CannotOpenForReading, files.DataPath, reason);
+    SetJournalPath(files.Journal, folder, baseName);
 }
 
 bool LockDataFiles(DataFiles &files)
@@ -123,23 +148,32 @@ bool LockDataFiles(DataFiles &files)
 
 void CloseDataFiles(DataFiles &files)
 {
+    // A journal still active stays for the next start, which undoes its command.
+    CloseJournal(files.Journal);
     Platform::CloseFile(files.DataFd);
     Platform::CloseFile(files.MarkFd);
 }
 
 void FlushDataFiles(DataFiles &files)
 {
-    QString reason;
+    int fds[2];
+    const QString *paths[2];
+    int count = 0;
     if (files.DataUnflushed) {
         files.DataUnflushed = false;
-        if (!Platform::SyncData(files.DataFd, &reason))
-            Throw(CannotSync, files.DataPath, reason);
+        fds[count] = files.DataFd;
+        paths[count++] = &files.DataPath;
     }
     if (files.MarkUnflushed) {
         files.MarkUnflushed = false;
-        if (!Platform::SyncData(files.MarkFd, &reason))
-            Throw(CannotSync, files.MarkPath, reason);
+        fds[count] = files.MarkFd;
+        paths[count++] = &files.MarkPath;
     }
+    QString reason;
+    int failed = 0;
+    if (count && !Platform::SyncDataTogether(fds, count, &failed, &reason))
+        ThrowFileError(CannotSync, *paths[failed], reason);
+    EndJournal(files.Journal);
 }
 
 QString ReadSlot(const DataFiles &files, int slot)
@@ -197,8 +231,10 @@ void WriteRecord(DataFiles &files, int record, const RecordData &data)
 {
     char bytes[RecordLength];
     EncodeRecord(data, bytes);
-    WriteBytes(files, true, SlotOffset(record * FieldsPerRecord + 1), bytes, RecordLength);
-    WriteMark(files, record, data.Mark);
+    char mark[MarkSlotLength];
+    EncodeMark(data.Mark, mark);
+    WritePlanned(files, {{true, SlotOffset(record * FieldsPerRecord + 1), bytes, RecordLength},
+                         {false, MarkOffset(record), mark, MarkSlotLength}});
 }
 
 std::vector<RecordData> ReadRecords(const DataFiles &files, int first, int count)
@@ -223,8 +259,37 @@ void WriteRecords(DataFiles &files, int first, const std::vector<RecordData> &re
         EncodeRecord(records[i], bytes.data() + i * RecordLength);
         EncodeMark(records[i].Mark, marks.data() + i * MarkSlotLength);
     }
-    WriteBytes(files, true, SlotOffset(first * FieldsPerRecord + 1), bytes.data(), (long long)bytes.size());
-    WriteBytes(files, false, MarkOffset(first), marks.data(), (long long)marks.size());
+    WritePlanned(files, {{true, SlotOffset(first * FieldsPerRecord + 1), bytes.data(), (long long)bytes.size()},
+                         {false, MarkOffset(first), marks.data(), (long long)marks.size()}});
+}
+
+void JournalRecords(DataFiles &files, int first, int count)
+{
+    std::vector<JournalEntry> entries;
+    const long long offsets[2] = {SlotOffset(first * FieldsPerRecord + 1), MarkOffset(first)};
+    const long long lengths[2] = {(long long)count * RecordLength, (long long)count * MarkSlotLength};
+    std::vector<char> &scratch = files.Journal.Scratch;
+    if ((long long)scratch.size() < lengths[0] + lengths[1])
+        scratch.resize(size_t(lengths[0] + lengths[1]));
+    char *old = scratch.data();
+    for (int file : {JournalDataFile, JournalMarkFile}) {
+        if (JournalCovers(files.Journal, file, offsets[file], lengths[file]))
+            continue;
+        const int fd = file == JournalDataFile ? files.DataFd : files.MarkFd;
+        const QString &path = file == JournalDataFile ? files.DataPath : files.MarkPath;
+        JournalEntry entry;
+        entry.File = file;
+        entry.Offset = offsets[file];
+        entry.Length = lengths[file];
+        const long long got = ReadBytes(fd, path, entry.Offset, old, entry.Length);
+        entry.OldBytes = QByteArray::fromRawData(old, qsizetype(got));
+        old += entry.Length;
+        QString reason;
+        if (!Platform::FileSize(fd, &entry.SizeBefore, &reason))
+            ThrowFileError(CannotRead, path, reason);
+        entries.push_back(std::move(entry));
+    }
+    JournalAhead(files.Journal, entries);
 }
 
 RecordData BlankRecordData()
@@ -242,7 +307,8 @@ void BlankRecord(DataFiles &files, int record)
 
 void ResetPrintMarks(DataFiles &files)
 {
-    WriteZeroMarks(files, RecordCount);
+    const std::vector<char> zeros(size_t(RecordCount) * MarkSlotLength, 0);
+    WriteBytes(files, false, 0, zeros.data(), (long long)zeros.size());
 }
 
 bool DataFileWasEmpty(const DataFiles &files)
@@ -250,20 +316,26 @@ bool DataFileWasEmpty(const DataFiles &files)
     return files.DataSizeAtOpen == 0;
 }
 
+// Both files in one journal flush. Resetting the marks of records 0 to 399
+// and then blanking records 0 to 400 leaves the marks of all 401 at zero.
 void InitialiseDataFiles(DataFiles &files)
 {
-    if (files.MarkSizeAtOpen == 0)
-        ResetPrintMarks(files);
-    if (!DataFileWasEmpty(files))
+    const bool blankRecords = DataFileWasEmpty(files);
+    const int marks = blankRecords ? RecordCount + 1 : files.MarkSizeAtOpen == 0 ? RecordCount : 0;
+    const std::vector<char> zeros(size_t(marks) * MarkSlotLength, 0);
+    if (!blankRecords) {
+        if (marks)
+            WriteBytes(files, false, 0, zeros.data(), (long long)zeros.size());
         return;
+    }
     // Records 0 to 400 blank, the spare record included, in one write each file.
     std::vector<char> bytes(size_t(RecordCount + 1) * RecordLength);
     char blank[RecordLength];
     EncodeRecord(BlankRecordData(), blank);
     for (int r = 0; r <= RecordCount; ++r)
         std::memcpy(bytes.data() + size_t(r) * RecordLength, blank, RecordLength);
-    WriteBytes(files, true, 0, bytes.data(), (long long)bytes.size());
-    WriteZeroMarks(files, RecordCount + 1);
+    WritePlanned(files, {{false, 0, zeros.data(), (long long)zeros.size()},
+                         {true, 0, bytes.data(), (long long)bytes.size()}});
 }
 
 QByteArray ReadRecordBytes(const DataFiles &files, int record, int count)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "register/constants.h"
+#include "register/journal.h"
 
 #include <QString>
 
@@ -26,6 +27,7 @@ struct DataFiles
     long long MarkSizeAtOpen = 0;
     bool DataUnflushed = false;    // written to since the last FlushDataFiles
     bool MarkUnflushed = false;
+    RollbackJournal Journal;              // the old bytes of the command under way
 };
 
 // Opens (creating when missing) the print-mark file, then the data file, in
@@ -34,10 +36,13 @@ void OpenDataFiles(DataFiles &files, const QString &folder, const QString &baseN
 // Opens the same two files for reading only, for tools that look at a register
 // without changing it: a missing file is an error, never created. Throws FileError.
 void OpenDataFilesForReading(DataFiles &files, const QString &folder, const QString &baseName);
-// Another copy of the program already holds this register.
+// Another copy of the program already holds this register. Once it holds the
+// lock, a caller puts back what an interrupted command left (RecoverDataFiles,
+// records/journal.h) before it reads anything.
 bool LockDataFiles(DataFiles &files);
 void CloseDataFiles(DataFiles &files);
-// Makes the writes of a command durable, once per command.
+// Makes the writes of a command durable, once per command, then ends the
+// command's journal: the command is then done whatever happens next.
 void FlushDataFiles(DataFiles &files);
 
 QString ReadSlot(const DataFiles &files, int slot);
@@ -52,6 +57,9 @@ void BlankRecord(DataFiles &files, int record);
 // as reading or writing them one by one.
 std::vector<RecordData> ReadRecords(const DataFiles &files, int first, int count);
 void WriteRecords(DataFiles &files, int first, const std::vector<RecordData> &records);
+// A command about to write records first to first+count-1 may say so first:
+// their old bytes then go to the journal in one flush instead of one a write.
+void JournalRecords(DataFiles &files, int first, int count);
 RecordData BlankRecordData();
 
 void ResetPrintMarks(DataFiles &files);

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/aio_abi.h>
+#include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,14 @@
 namespace Platform {
 
 namespace {
+
+TestHooks::FileHook Hook = nullptr;
+
+void CallHook(TestHooks::Operation operation, int fd, long long offset, const char *bytes, long long length)
+{
+    if (Hook)
+        Hook(operation, fd, offset, bytes, length);
+}
 
 bool Fail(QString *reason, int error)
 {
@@ -78,6 +88,7 @@ bool ReadAt(int fd, long long offset, char *buffer, long long length, long long 
 
 bool WriteAt(int fd, long long offset, const char *buffer, long long length, QString *reason)
 {
+    CallHook(TestHooks::Operation::Write, fd, offset, buffer, length);
     long long done = 0;
     while (done < length) {
         const ssize_t n = ::pwrite(fd, buffer + done, size_t(length - done), off_t(offset + done));
@@ -95,11 +106,129 @@ bool WriteAt(int fd, long long offset, const char *buffer, long long length, QSt
 
 bool SyncData(int fd, QString *reason)
 {
+    CallHook(TestHooks::Operation::Sync, fd, 0, nullptr, 0);
     int result;
     do
         result = ::fdatasync(fd);
     while (result != 0 && errno == EINTR);
     return result == 0 || Fail(reason, errno);
+}
+
+namespace {
+
+bool SyncOne(int fd, QString *reason)
+{
+    int result;
+    do
+        result = ::fdatasync(fd);
+    while (result != 0 && errno == EINTR);
+    return result == 0 || Fail(reason, errno);
+}
+
+bool SyncOneByOne(const int *fds, int count, int *failed, QString *reason)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!SyncOne(fds[i], reason)) {
+            *failed = i;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Linux's asynchronous flush requests: both are under way before either
+// is waited for, so two flushes cost about one. The request queue is made
+// once and kept until the process ends: taking one down waits for the
+// kernel's next grace period, far longer than the flushes themselves.
+bool SyncDataTogether(const int *fds, int count, int *failed, QString *reason)
+{
+    constexpr int Most = 4;
+    for (int i = 0; i < count; ++i)
+        CallHook(TestHooks::Operation::Sync, fds[i], 0, nullptr, 0);
+    static aio_context_t context = 0;
+    static bool available = ::syscall(SYS_io_setup, Most, &context) == 0;
+    if (count < 2 || count > Most || !available)
+        return SyncOneByOne(fds, count, failed, reason);
+    iocb requests[Most] = {};
+    iocb *pointers[Most];
+    for (int i = 0; i < count; ++i) {
+        requests[i].aio_fildes = quint32(fds[i]);
+        requests[i].aio_lio_opcode = IOCB_CMD_FDSYNC;
+        requests[i].aio_data = quint64(i);
+        pointers[i] = &requests[i];
+    }
+    const long submitted = ::syscall(SYS_io_submit, context, long(count), pointers);
+    long done = 0;
+    io_event events[Most];
+    bool ok = true;
+    while (submitted > 0 && done < submitted) {
+        const long got = ::syscall(SYS_io_getevents, context, submitted - done, submitted - done, events + done, nullptr);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            qFatal("io_getevents failed: %s", std::strerror(errno));
+        done += got;
+    }
+    for (long e = 0; e < done && ok; ++e) {
+        if (events[e].res < 0) {
+            *failed = int(events[e].data);
+            ok = Fail(reason, int(-events[e].res));
+        }
+    }
+    // Requests the system did not take are flushed one by one.
+    const int rest = submitted < 0 ? 0 : int(submitted);
+    if (ok && rest < count && !SyncOneByOne(fds + rest, count - rest, failed, reason)) {
+        *failed += rest;
+        return false;
+    }
+    return ok;
+}
+
+bool Truncate(int fd, long long size, QString *reason)
+{
+    CallHook(TestHooks::Operation::Truncate, fd, size, nullptr, 0);
+    int result;
+    do
+        result = ::ftruncate(fd, off_t(size));
+    while (result != 0 && errno == EINTR);
+    return result == 0 || Fail(reason, errno);
+}
+
+int OpenExisting(const QString &path, bool *missing, QString *reason)
+{
+    const int fd = Open(path, O_RDWR, nullptr);
+    *missing = fd < 0 && errno == ENOENT;
+    if (fd < 0 && !*missing)
+        Fail(reason, errno);
+    return fd;
+}
+
+int CreateNew(const QString &path, QString *reason)
+{
+    return Open(path, O_RDWR | O_CREAT | O_EXCL, reason);
+}
+
+bool SyncFolder(const QString &folder, QString *reason)
+{
+    const int fd = Open(folder, O_RDONLY | O_DIRECTORY, reason);
+    if (fd < 0)
+        return false;
+    CallHook(TestHooks::Operation::Sync, fd, 0, nullptr, 0);
+    int result;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    const int error = errno;
+    ::close(fd);
+    return result == 0 || Fail(reason, error);
+}
+
+bool RemoveFile(const QString &path, QString *reason)
+{
+    CallHook(TestHooks::Operation::Truncate, -1, 0, nullptr, 0);
+    return ::unlink(path.toLocal8Bit().constData()) == 0 || Fail(reason, errno);
 }
 
 bool TryLockExclusive(int fd)
@@ -110,5 +239,12 @@ bool TryLockExclusive(int fd)
     while (result != 0 && errno == EINTR);
     return result == 0;
 }
+
+namespace TestHooks {
+void SetFileHook(FileHook hook)
+{
+    Hook = hook;
+}
+} // namespace TestHooks
 
 } // namespace Platform

@@ -12,3 +12,14 @@ struct FileError : std::exception
     const char *what() const noexcept override { return "Fichora file error"; }
     QString Message;  // French, names the file and the system's reason
 };
+
+// The French messages of a failed file operation: %1 is the file, %2 the
+// system's reason.
+inline const QString CannotOpen = QStringLiteral("Impossible d'ouvrir ou de créer le fichier %1 :\n%2.");
+inline const QString CannotOpenForReading = QStringLiteral("Impossible d'ouvrir le fichier %1 :\n%2.");
+inline const QString CannotRead = QStringLiteral("Impossible de lire le fichier %1 :\n%2.");
+inline const QString CannotWrite = QStringLiteral("Impossible d'écrire dans le fichier %1 :\n%2.");
+inline const QString CannotSync = QStringLiteral("Impossible d'enregistrer sur le disque le fichier %1 :\n%2.");
+
+// Throws the FileError of `message` for the file at `path`.
+[[noreturn]] void ThrowFileError(const QString &message, const QString &path, const QString &reason);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// The fuzz targets' file layer: the positioned file operations of
+// platform/fileaccess.h over files held in memory, with no system call, so
+// that a run costs what the code under test costs. Files are made here and
+// reached by their number; opening by name finds nothing.
+int NewMemoryFile();
+std::string &MemoryFileBytes(int fd);
