@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration parser on any bytes: a file is taken whole or refused at
 // one line with a message, no value carries a ";" (nor a "," on a caption
 // line), nothing after the 24th line counts, and the file on disk reads as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1252 both ways: every byte reads as a character the code page holds
 // and stores back as itself; a text stores losslessly exactly when each of its
 // characters is held, and then reads back unchanged.

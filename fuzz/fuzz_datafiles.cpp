@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole data file and print-mark file made of the fuzzer's bytes: every slot
 // and mark decoded straight from memory, the same files read through the
 // open-file operations, one record stored back, and the store undone from its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A damaged rollback journal put back over a data file and a print-mark file,
 // all three in memory: recovery never crashes, never writes outside the ranges
 // the journal's whole entries name, drops an entry that is cut off or fails its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running total over fuzzer-chosen quantity and amount texts: numbers are
 // read without undefined behaviour, blanks and trailing text never change a
 // number, and the total's text has its documented form or says it is out of

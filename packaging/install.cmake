@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation in the XDG places, and a Debian package built by CPack:
 #   cmake --install build          (or: cd build && cpack -G DEB)
 include(GNUInstallDirs)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Puts an SPDX licence line at the top of every source file that lacks one:
 # the C++ sources, the CMake files, the shell scripts, the manual pages and the
 # desktop entry (GPL-3.0-or-later), and the AppStream metadata (CC0-1.0, as it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Fichora optimised and prints its benchmark
 # table beside SQLite and the disk's floor (bench-results.json holds the same).
 set -euo pipefail

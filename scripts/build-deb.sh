@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Fichora without its tests and makes the
 # Debian package build-deb/fichora_<version>_amd64.deb, which installs with
 #   sudo apt install ./build-deb/fichora_*.deb

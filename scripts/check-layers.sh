@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that the includes of src/ point down the layers only, and that no two
 # files include each other round a circle. Usage: scripts/check-layers.sh [SRC]
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package (scripts/build-deb.sh, in build-deb/) and checks it
 # as Debian and the software centres will: lintian must find no error and no
 # warning but national-encoding (the example configuration files are

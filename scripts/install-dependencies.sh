@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, from Debian's packages, whatever of Fichora's build and test needs
 # is missing. Usage: scripts/install-dependencies.sh [run|test|bench|package]
 set -euo pipefail

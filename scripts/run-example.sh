@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Fichora and starts it on an example register.
 # The example is first copied to build/exemples/NAME, so that what you type
 # there never changes the repository; the copy is kept between runs.

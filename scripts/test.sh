@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Fichora and runs every test: the test suite,
 # the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, a
 # short run of each fuzz target, and the checks of the Debian package.

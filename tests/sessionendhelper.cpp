@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as main() runs it, with one command started at once and the
 // stop request sent to itself as soon as that command's dialog is open.
 // Usage: sessionendhelper COMMAND, in a register folder. COMMAND is one of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "features/configmenu.h"
 #include "platform/editor.h"
 #include "platform/messages.h"

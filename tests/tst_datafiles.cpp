@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "register/cp1252.h"
 #include "register/datafiles.h"
 #include "register/fileerror.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "outilssupport.h"
 #include "register/datafiles.h"
 #include "testsupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fichora-avertir MESSAGE: shows a French message of fichora-bureau in a
 // window, for a user who started Fichora from the desktop menu and has no
 // terminal to read it in. Fichora's own Qt draws it: no other dialog

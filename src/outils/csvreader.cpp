@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "outils/csvreader.h"
 
 #include "register/cp1252.h"

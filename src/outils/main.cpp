@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fichora-outils: the command-line companion of the Fichora window, run from
 // a register folder. It shares the record and configuration code of the window.
 

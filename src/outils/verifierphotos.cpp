@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "outils/register.h"
 #include "outils/report.h"
 #include "outils/verifier.h"

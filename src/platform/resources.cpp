@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/resources.h"
 
 // Resources compiled into a static library must be registered by hand.

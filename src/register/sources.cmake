@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The register library: the data file and print-mark file, Windows-1252, the
 # slot codec, the running total, the configuration file's text and the
 # positioned file access they stand on. Qt Core only, no widget: the window,

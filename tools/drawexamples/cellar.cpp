@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The second register, a wine cellar: bottles on a wooden table against a
 // stone wall.
 #include "drawings.h"

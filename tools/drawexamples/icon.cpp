@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon: a box of index cards, drawn on a 32-unit grid. At 32
 // pixels every edge falls on a pixel, so it stays crisp without smoothing; the
 // larger sizes are smoothed, with thinner outlines and rounded corners.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inventory register: a workshop and office's equipment, photographed on a
 // light studio table.
 #include "drawings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the pictures of the two example registers (their default photo, window
 // background and record photos) and the program's icon, into the source tree
 // given as argument (the current directory by default):

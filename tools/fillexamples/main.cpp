@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a few records into the example registers' data files, through the
 // program's own record operations.
 //   fillexamples REPOSITORY
