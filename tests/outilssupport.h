@@ -20,11 +20,12 @@ struct Outcome
     QString Text() const { return QString::fromUtf8(Out + Err); }
 };
 
-inline Outcome Run(const QString &folder, const QStringList &arguments)
+// A program run to its end in `folder`.
+inline Outcome RunProgram(const QString &folder, const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(FICHORA_OUTILS_PATH), arguments);
+    process.start(program, arguments);
     Outcome outcome;
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
         return outcome;
@@ -32,6 +33,17 @@ inline Outcome Run(const QString &folder, const QStringList &arguments)
     outcome.Out = process.readAllStandardOutput();
     outcome.Err = process.readAllStandardError();
     return outcome;
+}
+
+// The built fichora-outils, run in the register folder.
+inline Outcome Run(const QString &folder, const QStringList &arguments)
+{
+    return RunProgram(folder, QStringLiteral(FICHORA_OUTILS_PATH), arguments);
+}
+
+inline Outcome Run(const TestSupport::RegisterFolder &folder, const QStringList &arguments)
+{
+    return Run(folder.Path(), arguments);
 }
 
 inline RecordData Record(const QStringList &fields, int mark = 0)
@@ -54,6 +66,11 @@ inline void MakeRegister(const QString &folder, const QMap<int, RecordData> &rec
         WriteRecord(files, it.key(), it.value());
     FlushDataFiles(files);  // ends the command: an unflushed one is undone by the next reader
     CloseDataFiles(files);
+}
+
+inline void MakeRegister(const TestSupport::RegisterFolder &folder, const QMap<int, RecordData> &records)
+{
+    MakeRegister(folder.Path(), records);
 }
 
 // Texts a spreadsheet would take for a formula or rewrite, and amounts the

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "register/datafiles.h"
+#include "outilssupport.h"
 #include "testsupport.h"
 
 #include <QDate>
@@ -12,32 +13,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
+using namespace OutilsSupport;
 using namespace TestSupport;
 
 namespace {
-
-struct Outcome
-{
-    int Status = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-// A program run to its end in `folder`: the built fichora-outils, or one of
-// the poppler tools that PDF viewers are built on.
-Outcome Run(const QString &folder, const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    Outcome outcome;
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
-        return outcome;
-    outcome.Status = process.exitCode();
-    outcome.Out = process.readAllStandardOutput();
-    outcome.Err = process.readAllStandardError();
-    return outcome;
-}
 
 QString Poppler(const char *tool)
 {
@@ -49,38 +28,18 @@ QString Poppler(const char *tool)
 
 QString PdfText(const RegisterFolder &folder, const QString &pdf)
 {
-    return QString::fromUtf8(Run(folder.Path(), Poppler("pdftotext"), {pdf, "-"}).Out);
+    return QString::fromUtf8(RunProgram(folder.Path(), Poppler("pdftotext"), {pdf, "-"}).Out);
 }
 
 // The images of the PDF as pdfimages lists them: one row of columns each.
 QList<QStringList> PdfImages(const RegisterFolder &folder, const QString &pdf)
 {
-    const QStringList lines = QString::fromUtf8(Run(folder.Path(), Poppler("pdfimages"), {"-list", pdf}).Out)
+    const QStringList lines = QString::fromUtf8(RunProgram(folder.Path(), Poppler("pdfimages"), {"-list", pdf}).Out)
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QList<QStringList> rows;
     for (const QString &line : lines.mid(2))
         rows.append(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
     return rows;
-}
-
-RecordData Record(const QStringList &fields, int mark)
-{
-    RecordData data;
-    for (int f = 0; f < FieldsPerRecord; ++f)
-        data.Fields[f] = fields.value(f);
-    data.Mark = mark;
-    return data;
-}
-
-void MakeRegister(const RegisterFolder &folder, const QMap<int, RecordData> &records)
-{
-    DataFiles files;
-    OpenDataFiles(files, folder.Path() + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
-    InitialiseDataFiles(files);
-    for (auto it = records.begin(); it != records.end(); ++it)
-        WriteRecord(files, it.key(), it.value());
-    FlushDataFiles(files);  // ends the command: an unflushed one is undone by the next reader
-    CloseDataFiles(files);
 }
 
 // A camera's photo as far as a JPEG coder can tell: smooth shapes and shades
@@ -101,8 +60,6 @@ void WriteLargePhoto(const QString &path, int width, int height, quint32 seed)
     painter.end();
     QVERIFY(photo.save(path, "JPG", 90));
 }
-
-const QString Tool = QStringLiteral(FICHORA_OUTILS_PATH);
 
 } // namespace
 
@@ -149,7 +106,7 @@ private slots:
             {6, Record({"Chaise", "", "", "", "", "", "", "1", "abc", "chaise.jpg"}, 0)},
             {7, Record({"Vase", "", "", "", "", "", "", "1", "", "vase.jpg"}, 0)},
         });
-        const Outcome made = Run(folder.Path(), Tool, QStringList{"catalogue"} + options);
+        const Outcome made = Run(folder.Path(), QStringList{"catalogue"} + options);
         QCOMPARE(made.Status, 0);
         QVERIFY2(made.Out.startsWith("Catalogue écrit dans " + pdf.toUtf8()), made.Out);
 
@@ -179,7 +136,7 @@ private slots:
                                       names.at(r % names.size())}, 0));
         MakeRegister(folder, records);
 
-        const Outcome made = Run(folder.Path(), Tool, {"catalogue", "photos.pdf"});
+        const Outcome made = Run(folder.Path(), {"catalogue", "photos.pdf"});
         QCOMPARE(made.Status, 0);
         const QList<QStringList> images = PdfImages(folder, "photos.pdf");
         QCOMPARE(images.size(), Records);

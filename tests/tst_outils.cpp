@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "register/datafiles.h"
 #include "register/journal.h"
+#include "outilssupport.h"
 #include "testsupport.h"
 
 #include "platform/testhooks.h"
@@ -10,32 +11,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace OutilsSupport;
 using namespace TestSupport;
 
 namespace {
-
-struct Outcome
-{
-    int Status = -1;
-    QByteArray Out;
-    QByteArray Err;
-    QString Text() const { return QString::fromUtf8(Out + Err); }
-};
-
-// The built fichora-outils, run in the register folder.
-Outcome Run(const RegisterFolder &folder, const QStringList &arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder.Path());
-    process.start(QStringLiteral(FICHORA_OUTILS_PATH), arguments);
-    Outcome outcome;
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
-        return outcome;
-    outcome.Status = process.exitCode();
-    outcome.Out = process.readAllStandardOutput();
-    outcome.Err = process.readAllStandardError();
-    return outcome;
-}
 
 // The example configuration with line n replaced.
 QByteArray WithLine(const QByteArray &config, int n, const QByteArray &line)
@@ -43,28 +22,6 @@ QByteArray WithLine(const QByteArray &config, int n, const QByteArray &line)
     QList<QByteArray> lines = config.split('\n');
     lines[n - 1] = line + '\r';
     return lines.join('\n');
-}
-
-RecordData Record(const QStringList &fields, int mark)
-{
-    RecordData data;
-    for (int f = 0; f < FieldsPerRecord; ++f)
-        data.Fields[f] = fields.value(f);
-    data.Mark = mark;
-    return data;
-}
-
-// A register as the window leaves it after a first run, with these records
-// written over the blank ones.
-void MakeRegister(const RegisterFolder &folder, const QMap<int, RecordData> &records)
-{
-    DataFiles files;
-    OpenDataFiles(files, folder.Path() + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
-    InitialiseDataFiles(files);
-    for (auto it = records.begin(); it != records.end(); ++it)
-        WriteRecord(files, it.key(), it.value());
-    FlushDataFiles(files);  // a writer ends its command so, or the next reader undoes it
-    CloseDataFiles(files);
 }
 
 // RFC 4180 with ";" between fields. False for anything a strict reader would
