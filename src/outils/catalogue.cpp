@@ -144,14 +144,12 @@ int Catalogue(const QStringList &words)
         return ExitUsage;
     }
     const RegisterPaths paths = CurrentRegister();
-    const ConfigResult config = LoadConfigurationFile(paths.ConfigPath);
-    if (!config.Ok) {
-        PrintError(ConfigErrorMessage(paths.ConfigPath, config));
+    Configuration config;
+    if (!LoadRegisterConfiguration(paths, &config))
         return ExitProblem;
-    }
     CatalogueContent content;
     try {
-        content = ReadContent(paths, config.Config, arguments.Options.contains(MarkedOnly));
+        content = ReadContent(paths, config, arguments.Options.contains(MarkedOnly));
     } catch (const FileError &failure) {
         PrintError(failure.Message);
         return ExitProblem;

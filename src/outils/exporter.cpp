@@ -124,11 +124,9 @@ int Exporter(const QStringList &words)
         return ExitUsage;
     }
     const RegisterPaths paths = CurrentRegister();
-    const ConfigResult config = LoadConfigurationFile(paths.ConfigPath);
-    if (!config.Ok) {
-        PrintError(ConfigErrorMessage(paths.ConfigPath, config));
+    Configuration config;
+    if (!LoadRegisterConfiguration(paths, &config))
         return ExitProblem;
-    }
     const int recordCount = arguments.Options.contains(WithSpare) ? RecordCount + 1 : RecordCount;
     const NumberForm form = arguments.Options.contains(Point) ? NumberForm::Point : NumberForm::Comma;
     DataFiles files;
@@ -137,7 +135,7 @@ int Exporter(const QStringList &words)
     try {
         RecoverInterruptedWrite(paths);
         OpenDataFilesForReading(files, paths.Folder, paths.BaseName);
-        csv = Csv(config.Config, files, recordCount, form, &asText);
+        csv = Csv(config, files, recordCount, form, &asText);
     } catch (const FileError &failure) {
         CloseDataFiles(files);
         PrintError(failure.Message);

@@ -216,11 +216,9 @@ int Importer(const QStringList &words)
     const QString file = arguments.Positional.at(0);
 
     const RegisterPaths paths = CurrentRegister();
-    const ConfigResult config = LoadConfigurationFile(paths.ConfigPath);
-    if (!config.Ok) {
-        PrintError(ConfigErrorMessage(paths.ConfigPath, config));
+    Configuration config;
+    if (!LoadRegisterConfiguration(paths, &config))
         return ExitProblem;
-    }
     QByteArray bytes;
     if (!ReadFile(file, &bytes)) {
         PrintError(QStringLiteral("Impossible de lire le fichier %1.").arg(file));
@@ -233,7 +231,7 @@ int Importer(const QStringList &words)
     const CsvTable table = ReadCsvTable(bytes);
     if (large && table.Ok)
         ShowProgress(QStringLiteral("Vérification de %1 lignes...").arg(table.Rows.size()));
-    const ImportedRows rows = table.Ok ? RowsFromTable(table, config.Config, form) : ImportedRows();
+    const ImportedRows rows = table.Ok ? RowsFromTable(table, config, form) : ImportedRows();
     if (large)
         EndProgress();
     if (!table.Ok)

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "outils/register.h"
 
+#include "outils/console.h"
+#include "register/configfile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -35,4 +38,15 @@ bool IsRegisterFile(const RegisterPaths &paths, const QString &target)
             return true;
     }
     return false;
+}
+
+bool LoadRegisterConfiguration(const RegisterPaths &paths, Configuration *config)
+{
+    const ConfigResult result = LoadConfigurationFile(paths.ConfigPath);
+    if (!result.Ok) {
+        PrintError(ConfigErrorMessage(paths.ConfigPath, result));
+        return false;
+    }
+    *config = result.Config;
+    return true;
 }

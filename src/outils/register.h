@@ -3,6 +3,8 @@
 
 #include <QString>
 
+struct Configuration;
+
 // The files of the register in the current directory, found as the window
 // program finds them.
 struct RegisterPaths
@@ -22,3 +24,7 @@ QString Shown(const RegisterPaths &paths, const QString &path);
 
 // The target names one of the register's own files (by its path or its link).
 bool IsRegisterFile(const RegisterPaths &paths, const QString &target);
+
+// The register's configuration; a refused file is reported on standard error
+// and gives false.
+bool LoadRegisterConfiguration(const RegisterPaths &paths, Configuration *config);
