@@ -41,6 +41,7 @@ cmake --build "$root/build-fuzz" -j "$jobs"
     case $target in
       config) max_len=40000 ;;  # past the reader's 16 KiB chunks
       total) max_len=256 ;;     # two records of 50-byte texts, or a hundred short ones
+      datafiles) max_len=2048 ;;  # the print marks of all 401 records and two records at the end
       *) max_len=4096 ;;
     esac
     mkdir -p "$work/$target"
