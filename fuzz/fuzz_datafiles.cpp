@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A whole data file and print-mark file made of the fuzzer's bytes: every slot
 // and mark decoded straight from memory, the same files read through the
-// open-file operations, one record stored back, and the store undone from its
-// journal.
+// open-file operations (the whole-file total on one input in sixteen), one
+// record stored back, and the store undone from its journal.
 //
 // Input: four header bytes (how many zero records come before the data, scaled
 // from 0-255 to 0-401; which record to store back, counted from there; the
@@ -11,7 +11,6 @@
 
 #include "fuzzsupport.h"
 
-#include "register/cp1252.h"
 #include "register/datafiles.h"
 #include "register/slotcodec.h"
 #include "register/total.h"
@@ -20,6 +19,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -34,18 +35,49 @@ struct Bytes
     long long Size = 0;
 };
 
+// The buffer is all zeros but for the last `placed` bytes, the tail placed
+// last time: a run clears those and copies its own, and the zeros before them
+// cost nothing.
 template <size_t Capacity>
-Bytes PlaceBytes(char (&buffer)[Capacity], long long zeros, const uint8_t *tail, size_t tailLength)
+Bytes PlaceBytes(char (&buffer)[Capacity], size_t &placed, long long zeros, const uint8_t *tail, size_t tailLength)
 {
     Bytes bytes;
     bytes.Size = zeros + (long long)tailLength;
     FUZZ_CHECK(bytes.Size <= (long long)Capacity);
-    char *start = buffer + (Capacity - size_t(bytes.Size));
-    std::memset(start, 0, size_t(zeros));
+    std::memset(buffer + (Capacity - placed), 0, placed);
+    placed = tailLength;
     if (tailLength)
-        std::memcpy(start + zeros, tail, tailLength);
-    bytes.Data = start;
+        std::memcpy(buffer + (Capacity - tailLength), tail, tailLength);
+    bytes.Data = buffer + (Capacity - size_t(bytes.Size));
     return bytes;
+}
+
+// The same for an in-memory file, which holds what the last run left in it:
+// `zeros` zero bytes and then `tail`, each run clearing the last one's tail.
+struct FileImage
+{
+    int Fd;
+    long long Zeros = 0;
+    size_t TailLength = 0;
+
+    void Set(long long zeros, const char *tail, size_t tailLength)
+    {
+        std::string &file = MemoryFileBytes(Fd);
+        FUZZ_CHECK(file.size() == size_t(Zeros) + TailLength);
+        std::memset(file.data() + Zeros, 0, TailLength);
+        file.resize(size_t(zeros) + tailLength, '\0');
+        if (tailLength)
+            std::memcpy(file.data() + zeros, tail, tailLength);
+        Zeros = zeros;
+        TailLength = tailLength;
+    }
+};
+
+// Zero bytes to compare with, as many as a file's gap can hold.
+const char *Zeros()
+{
+    static const char zeros[(RecordCount + 1) * RecordLength] = {};
+    return zeros;
 }
 
 const char *At(const Bytes &bytes, long long offset)
@@ -67,13 +99,12 @@ QString CheckedSlot(const Bytes &data, int slot)
     const long long expected = available < 2 ? 0 : std::min<long long>({LengthWord(At(data, offset)), FieldLength, available - 2});
     FUZZ_CHECK(text.size() == expected);
     // Every byte survives a read and a store, and a store never spills.
-    const QByteArray textBytes = EncodeCp1252(text);
-    FUZZ_CHECK(std::memcmp(textBytes.constData(), At(data, offset + 2), size_t(expected)) == 0);
     char slotBytes[SlotLength + 1];
     slotBytes[SlotLength] = '\x5a';
     EncodeSlot(text, slotBytes);
     FUZZ_CHECK(slotBytes[SlotLength] == '\x5a');
     FUZZ_CHECK(LengthWord(slotBytes) == text.size());
+    FUZZ_CHECK(std::memcmp(slotBytes + 2, At(data, offset + 2), size_t(expected)) == 0);
     static const char zeros[SlotLength] = {};
     FUZZ_CHECK(std::memcmp(slotBytes + 2 + text.size(), zeros, size_t(SlotLength - 2 - text.size())) == 0);
     FUZZ_CHECK(DecodeSlot(slotBytes, SlotLength) == text);
@@ -107,8 +138,8 @@ void CheckUntouched(const Bytes &before, const std::string &after, long long off
     FUZZ_CHECK((long long)after.size() == std::max(before.Size, offset + length));
     const long long kept = std::min(offset, before.Size);
     FUZZ_CHECK(std::memcmp(after.data(), before.Data, size_t(kept)) == 0);
-    for (long long i = kept; i < offset; ++i)
-        FUZZ_CHECK(after[size_t(i)] == 0);
+    FUZZ_CHECK(offset - kept <= (RecordCount + 1) * RecordLength);
+    FUZZ_CHECK(std::memcmp(after.data() + kept, Zeros(), size_t(offset - kept)) == 0);
     const long long next = offset + length;
     if (next < before.Size)
         FUZZ_CHECK(std::memcmp(after.data() + next, before.Data + next, size_t(before.Size - next)) == 0);
@@ -142,7 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
         return -1;
     static char markBuffer[LargestInput];
     static char dataBuffer[(RecordCount + 2) * RecordLength + LargestInput];
-    static const int dataFd = MemoryFile("VORNIKEL.DON");
+    static size_t markPlaced = 0, dataPlaced = 0;
+    static FileImage dataFile{MemoryFile("VORNIKEL.DON")};
+    static const int dataFd = dataFile.Fd;
     static const int markFd = MemoryFile("VORNIKEL.IMP");
     static const int journalFd = MemoryFile("VORNIKEL.JNL");
 
@@ -152,23 +185,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     const uint8_t *body = input + (size - rest);
     const size_t markLength = std::min<size_t>(rest, size_t(header[2] | header[3] << 8));
     const int firstRecord = header[0] * (RecordCount + 1) / 255;  // 0 to 401
-    const Bytes marks = PlaceBytes(markBuffer, 0, body, markLength);
-    const Bytes data = PlaceBytes(dataBuffer, (long long)firstRecord * RecordLength, body + markLength, rest - markLength);
+    const long long zeros = (long long)firstRecord * RecordLength;
+    const Bytes marks = PlaceBytes(markBuffer, markPlaced, 0, body, markLength);
+    const Bytes data = PlaceBytes(dataBuffer, dataPlaced, zeros, body + markLength, rest - markLength);
 
     // Slots of the zero records and past the end of the file read as empty;
-    // the others are each checked.
-    std::vector<QString> texts(DataSlots + 1);
+    // the others are each checked. Only the slots checked are ever set.
+    static std::vector<QString> texts(DataSlots + 1);
     const int firstSlot = firstRecord * FieldsPerRecord + 1;
     const int lastSlot = std::min<int>(DataSlots, int(data.Size / SlotLength) + 2);
     FUZZ_CHECK(firstSlot == 1 || CheckedSlot(data, firstSlot - 1).isEmpty());
     for (int s = firstSlot; s <= lastSlot; ++s)
         texts[s] = CheckedSlot(data, s);
     FUZZ_CHECK(lastSlot == DataSlots || CheckedSlot(data, DataSlots).isEmpty());
-    int markOf[RecordCount + 1];
-    for (int r = 0; r <= RecordCount; ++r)
+    // Marks past the end of their file read as 0, the last one checked.
+    int markOf[RecordCount + 1] = {};
+    const int lastMark = std::min<int>(RecordCount, int(marks.Size / MarkSlotLength) + 1);
+    for (int r = 0; r <= lastMark; ++r)
         markOf[r] = CheckedMark(marks, r);
+    FUZZ_CHECK(lastMark == RecordCount || CheckedMark(marks, RecordCount) == 0);
 
-    SetMemoryFile(dataFd, data.Data, size_t(data.Size));
+    dataFile.Set(zeros, data.Data + zeros, size_t(data.Size - zeros));
     SetMemoryFile(markFd, marks.Data, size_t(marks.Size));
     DataFiles files;
     files.DataPath = QStringLiteral("VORNIKEL.DON");
@@ -190,12 +227,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
         FUZZ_CHECK(record.Mark == markOf[r]);
     }
 
-    TotalSum expected;
-    for (int r = 0; r < RecordCount && !expected.OutOfRange; ++r)
-        AddToTotal(expected, texts[r * FieldsPerRecord + QuantityField], texts[r * FieldsPerRecord + AmountField]);
-    const TotalSum total = RunningTotal(files);
-    FUZZ_CHECK(total.OutOfRange == expected.OutOfRange);
-    FUZZ_CHECK(total.OutOfRange || total.TenThousandths == expected.TenThousandths);
+    // The total reads the whole file into a fresh 208 KB buffer, which the
+    // sanitizer maps and unmaps: several times the rest of a run. One input in
+    // sixteen, picked by its bytes so that a run repeats, compares it.
+    if (std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char *>(input), size)) % 16 == 0) {
+        // Records with no text add nothing; only those the input reaches are added.
+        TotalSum expected;
+        AddToTotal(expected, QString(), QString());
+        FUZZ_CHECK(expected.TenThousandths == 0 && !expected.OutOfRange);
+        for (int r = firstRecord; r < RecordCount && r * FieldsPerRecord < lastSlot && !expected.OutOfRange; ++r)
+            AddToTotal(expected, texts[r * FieldsPerRecord + QuantityField], texts[r * FieldsPerRecord + AmountField]);
+        const TotalSum total = RunningTotal(files);
+        FUZZ_CHECK(total.OutOfRange == expected.OutOfRange);
+        FUZZ_CHECK(total.OutOfRange || total.TenThousandths == expected.TenThousandths);
+    }
 
     CheckStore(files, data, marks, (firstRecord + header[1]) % (RecordCount + 1));
 
@@ -203,5 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     RecoverFromJournal(files, journalFd);
     FUZZ_CHECK(SameBytes(MemoryFileContent(dataFd), data.Data, data.Size));
     FUZZ_CHECK(SameBytes(MemoryFileContent(markFd), marks.Data, marks.Size));
+    for (int s = firstSlot; s <= lastSlot; ++s)
+        texts[s].clear();
     return 0;
 }

@@ -13,10 +13,11 @@
 #include "register/cp1252.h"
 #include "register/total.h"
 
-#include <QList>
+#include <QStringView>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -25,16 +26,37 @@ bool SameNumber(double a, double b)
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
+// Reads `length` bytes into `text` through the code page, reusing its memory:
+// one run makes no string of its own.
+void DecodeInto(QString &text, const char *bytes, size_t length)
+{
+    static const QString table = [] {
+        char all[256];
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        return DecodeCp1252(all, 256);
+    }();
+    text.resize(qsizetype(length));
+    QChar *out = text.data();
+    for (size_t i = 0; i < length; ++i)
+        out[i] = table[static_cast<unsigned char>(bytes[i])];
+}
+
 double CheckedNumber(const QString &text, int shift)
 {
     const double value = LeadingNumber(text);
     FUZZ_CHECK(!std::isnan(value));
     // Blanks, tabs and line feeds are dropped wherever they stand, and a
-    // character that cannot continue a number ends it.
-    QString spaced = text;
-    spaced.insert(text.isEmpty() ? 0 : shift % (text.size() + 1), QStringLiteral(" \t\n"));
-    FUZZ_CHECK(SameNumber(LeadingNumber(spaced), value));
-    FUZZ_CHECK(SameNumber(LeadingNumber(text + QStringLiteral("x1")), value));
+    // character that cannot continue a number ends it: both at once, the
+    // blanks somewhere in the text and "x1" after it.
+    static QString changed;
+    const qsizetype at = text.isEmpty() ? 0 : shift % (text.size() + 1);
+    changed.resize(0);
+    changed.append(QStringView(text).left(at));
+    changed.append(QLatin1String(" \t\n"));
+    changed.append(QStringView(text).mid(at));
+    changed.append(QLatin1String("x1"));
+    FUZZ_CHECK(SameNumber(LeadingNumber(changed), value));
     return value;
 }
 
@@ -77,13 +99,22 @@ void CheckTotalText(const TotalSum &sum)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
 {
-    const QList<QByteArray> parts = QByteArray::fromRawData(reinterpret_cast<const char *>(input), qsizetype(size)).split('\0');
+    static QString quantity, amount;
+    const char *bytes = reinterpret_cast<const char *>(input);
+    size_t start = 0;  // of the next text; past the end when there is none
+    const auto next = [&](QString &text) {
+        if (start > size)
+            return false;
+        const void *nul = std::memchr(bytes + start, 0, size - start);
+        const size_t stop = nul ? size_t(static_cast<const char *>(nul) - bytes) : size;
+        DecodeInto(text, bytes + start, stop - start);
+        start = stop + 1;
+        return true;
+    };
     TotalSum sum;
-    for (qsizetype i = 0; i + 1 < parts.size() && i / 2 < RecordCount; i += 2) {
-        const QString quantity = DecodeCp1252(parts[i]);
-        const QString amount = DecodeCp1252(parts[i + 1]);
-        CheckedNumber(quantity, int(i));
-        CheckedNumber(amount, int(i) + 1);
+    for (int r = 0; r < RecordCount && next(quantity) && next(amount); ++r) {
+        CheckedNumber(quantity, 2 * r);
+        CheckedNumber(amount, 2 * r + 1);
         const bool wasOutOfRange = sum.OutOfRange;
         AddToTotal(sum, quantity, amount);
         FUZZ_CHECK(!wasOutOfRange || sum.OutOfRange);

@@ -38,8 +38,13 @@ cmake --build "$root/build-fuzz" -j "$jobs"
   work="$root/build-fuzz/run"
   rm -rf "$work"
   for target in datafiles config total cp1252 journal; do
-    max_len=4096
-    [ "$target" = config ] && max_len=40000  # past the reader's 16 KiB chunks
+    # Inputs no longer than the code needs, so that each run stays cheap.
+    case $target in
+      config) max_len=40000 ;;  # past the reader's 16 KiB chunks
+      total) max_len=256 ;;     # two records of 50-byte texts, or a hundred short ones
+      datafiles) max_len=2048 ;;  # the print marks of all 401 records and two records at the end
+      *) max_len=4096 ;;
+    esac
     mkdir -p "$work/$target"
     # New inputs go to the scratch folder; the committed seeds stay as they are.
     if ! "$root/build-fuzz/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -max_len=$max_len \
