@@ -55,6 +55,16 @@ inline RecordData Record(const QStringList &fields, int mark = 0)
     return data;
 }
 
+// A record as one row of the export: its ten fields, then its mark.
+inline QStringList Fields(const RecordData &data)
+{
+    QStringList fields;
+    for (const QString &field : data.Fields)
+        fields.append(field);
+    fields.append(QString::number(data.Mark));
+    return fields;
+}
+
 // A register as the window leaves it after a first run, with these records
 // written over the blank ones.
 inline void MakeRegister(const QString &folder, const QMap<int, RecordData> &records)

@@ -37,15 +37,6 @@ RecordData ReadBack(const RegisterFolder &folder, int record)
     return data;
 }
 
-QStringList Fields(const RecordData &data)
-{
-    QStringList fields;
-    for (const QString &field : data.Fields)
-        fields.append(field);
-    fields.append(QString::number(data.Mark));
-    return fields;
-}
-
 } // namespace
 
 // fichora-outils importer, run as a user runs it: what it refuses, where the

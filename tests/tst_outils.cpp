@@ -65,15 +65,6 @@ bool ReadCsv(const QString &text, QList<QStringList> *rows)
     return !inQuotes && !fieldStarted && row.isEmpty();
 }
 
-QStringList Row(const RecordData &data)
-{
-    QStringList row;
-    for (const QString &field : data.Fields)
-        row.append(field);
-    row.append(QString::number(data.Mark));
-    return row;
-}
-
 QByteArray Patched(QByteArray bytes, int offset, const QByteArray &patch)
 {
     return bytes.replace(offset, patch.size(), patch);
@@ -142,7 +133,7 @@ private slots:
                                           "Fournisseur", "Emplacement", "\u00c9tat", "Remarques", "Quantit\u00e9",
                                           "Prix", "Photos", "Marque"}));
         for (int r = 0; r < rowCount; ++r) {
-            QStringList expected = Row(records.value(r, BlankRecordData()));
+            QStringList expected = Fields(records.value(r, BlankRecordData()));
             expected[AmountField - 1].replace(QLatin1Char('.'), QLatin1Char(','));  // a number a French spreadsheet reads
             QCOMPARE(rows.at(1 + r), expected);
         }
