@@ -2,12 +2,12 @@
 // fichora-outils: the command-line companion of the Fichora window, run from
 // a register folder. It shares the record and configuration code of the window.
 
-#include "outils/catalogue.h"
-#include "outils/console.h"
-#include "outils/exporter.h"
-#include "outils/importer.h"
-#include "outils/sauvegarder.h"
-#include "outils/verifier.h"
+#include "outils/catalogue/catalogue.h"
+#include "outils/common/console.h"
+#include "outils/exporter/exporter.h"
+#include "outils/importer/importer.h"
+#include "outils/sauvegarder/sauvegarder.h"
+#include "outils/verifier/verifier.h"
 
 #include <QCoreApplication>
 

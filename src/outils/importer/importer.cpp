@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/importer.h"
+#include "outils/importer/importer.h"
 
 #include "register/configfile.h"
-#include "outils/console.h"
-#include "outils/importrows.h"
-#include "outils/recovery.h"
-#include "outils/register.h"
-#include "outils/sauvegarder.h"
+#include "outils/common/console.h"
+#include "outils/importer/importrows.h"
+#include "outils/common/recovery.h"
+#include "outils/common/register.h"
+#include "outils/sauvegarder/sauvegarder.h"
 #include "register/datafiles.h"
 #include "register/fileerror.h"
 #include "register/total.h"

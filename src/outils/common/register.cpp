@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/register.h"
+#include "outils/common/register.h"
 
-#include "outils/console.h"
+#include "outils/common/console.h"
 #include "register/configfile.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/sauvegarder.h"
+#include "outils/sauvegarder/sauvegarder.h"
 
-#include "outils/console.h"
-#include "outils/recovery.h"
-#include "outils/register.h"
-#include "outils/sauvegardes.h"
+#include "outils/common/console.h"
+#include "outils/common/recovery.h"
+#include "outils/common/register.h"
+#include "outils/sauvegarder/sauvegardes.h"
 #include "register/datafiles.h"
 #include "register/fileerror.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/csvreader.h"
+#include "outils/tableur/csvreader.h"
 
 #include "register/cp1252.h"
 

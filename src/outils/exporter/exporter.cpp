@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/exporter.h"
+#include "outils/exporter/exporter.h"
 
-#include "outils/cellform.h"
-#include "outils/console.h"
-#include "outils/csv.h"
-#include "outils/recovery.h"
-#include "outils/register.h"
+#include "outils/tableur/cellform.h"
+#include "outils/common/console.h"
+#include "outils/tableur/csv.h"
+#include "outils/common/recovery.h"
+#include "outils/common/register.h"
 #include "register/configfile.h"
 #include "register/datafiles.h"
 #include "register/fileerror.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/report.h"
+#include "outils/common/report.h"
 
 #include "register/constants.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/register.h"
-#include "outils/report.h"
-#include "outils/verifier.h"
+#include "outils/common/register.h"
+#include "outils/common/report.h"
+#include "outils/verifier/verifier.h"
 
 #include "register/constants.h"
 #include "register/photolist.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/recovery.h"
+#include "outils/common/recovery.h"
 
 #include "register/datafiles.h"
 #include "register/fileerror.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "outils/cellform.h"
-#include "outils/csvreader.h"
+#include "outils/tableur/cellform.h"
+#include "outils/tableur/csvreader.h"
 #include "register/datafiles.h"
 
 #include <QList>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/console.h"
+#include "outils/common/console.h"
 
 #include <cstdio>
 

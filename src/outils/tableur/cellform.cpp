@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/cellform.h"
+#include "outils/tableur/cellform.h"
 
 #include "register/constants.h"
 

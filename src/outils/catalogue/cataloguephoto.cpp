@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/cataloguephoto.h"
+#include "outils/catalogue/cataloguephoto.h"
 
 #include "register/constants.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/csv.h"
+#include "outils/tableur/csv.h"
 
 namespace {
 

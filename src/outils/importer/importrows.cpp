@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/importrows.h"
+#include "outils/importer/importrows.h"
 
 #include "register/configfile.h"
 #include "register/constants.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "outils/cataloguephoto.h"
+#include "outils/catalogue/cataloguephoto.h"
 #include "register/constants.h"
 
 #include <QString>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/verifier.h"
+#include "outils/verifier/verifier.h"
 
-#include "outils/console.h"
-#include "outils/recovery.h"
-#include "outils/register.h"
-#include "outils/report.h"
+#include "outils/common/console.h"
+#include "outils/common/recovery.h"
+#include "outils/common/register.h"
+#include "outils/common/report.h"
 #include "register/configfile.h"
 #include "register/constants.h"
 #include "register/datafiles.h"

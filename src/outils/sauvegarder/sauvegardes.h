@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "outils/register.h"
+#include "outils/common/register.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/catalogue.h"
+#include "outils/catalogue/catalogue.h"
 
 #include "register/configfile.h"
 #include "register/constants.h"
-#include "outils/cataloguelayout.h"
-#include "outils/console.h"
-#include "outils/recovery.h"
-#include "outils/register.h"
+#include "outils/catalogue/cataloguelayout.h"
+#include "outils/common/console.h"
+#include "outils/common/recovery.h"
+#include "outils/common/register.h"
 #include "register/datafiles.h"
 #include "register/emptyrecord.h"
 #include "register/fileerror.h"

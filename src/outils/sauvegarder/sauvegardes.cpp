@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/sauvegardes.h"
+#include "outils/sauvegarder/sauvegardes.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "outils/cataloguelayout.h"
+#include "outils/catalogue/cataloguelayout.h"
 
 #include "register/printflags.h"
-#include "outils/report.h"
+#include "outils/common/report.h"
 #include "register/total.h"
 
 #include <QFontMetricsF>
