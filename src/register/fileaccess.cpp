@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "register/fileaccess.h"
 
+#include "register/systemerror.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,7 +27,7 @@ void CallHook(TestHooks::Operation operation, int fd, long long offset, const ch
 bool Fail(QString *reason, int error)
 {
     if (reason)
-        *reason = QString::fromLocal8Bit(std::strerror(error));
+        *reason = SystemErrorText(error);
     return false;
 }
 

@@ -15,5 +15,6 @@ set(FICHORA_REGISTER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/photolist.cpp ${CMAKE_CURRENT_LIST_DIR}/photolist.h
   ${CMAKE_CURRENT_LIST_DIR}/printflags.h
   ${CMAKE_CURRENT_LIST_DIR}/recovery.cpp ${CMAKE_CURRENT_LIST_DIR}/recovery.h
+  ${CMAKE_CURRENT_LIST_DIR}/systemerror.cpp ${CMAKE_CURRENT_LIST_DIR}/systemerror.h
   ${CMAKE_CURRENT_LIST_DIR}/slotcodec.cpp ${CMAKE_CURRENT_LIST_DIR}/slotcodec.h
   ${CMAKE_CURRENT_LIST_DIR}/total.cpp ${CMAKE_CURRENT_LIST_DIR}/total.h)
