@@ -4,7 +4,7 @@
 #include <string>
 
 // The fuzz targets' file layer: the positioned file operations of
-// platform/fileaccess.h over files held in memory, with no system call, so
+// register/fileaccess.h over files held in memory, with no system call, so
 // that a run costs what the code under test costs. Files are made here and
 // reached by their number; opening by name finds nothing.
 int NewMemoryFile();

@@ -7,6 +7,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 name=${1:-inventaire}
+if [ ! -e "$root/examples/$name/VORNIKEL.CFG" ]; then
+  echo "Exemple inconnu : $name (inventaire ou collection)" >&2
+  exit 2
+fi
 "$root/scripts/install-dependencies.sh" run
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 cmake --build "$root/build" --target fichora
@@ -15,5 +19,6 @@ if [ ! -d "$register" ]; then
   mkdir -p "$root/build/exemples"
   cp -r "$root/examples/$name" "$register"
 fi
+program=$(cat "$root/build/fichora-program.txt")
 cd "$register"
-exec "$root/build/fichora"
+exec "$program"

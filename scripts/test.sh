@@ -16,6 +16,10 @@ cmake -S "$root" -B "$root/build" "${configure[@]}" -DFICHORA_TESTS=ON >/dev/nul
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
+echo "== The README's first command, as a newcomer runs it"
+examples=(inventaire collection)
+"$root/scripts/check-run-example.sh" "${examples[@]}"
+
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-sanitize" "${configure[@]}" -DFICHORA_SANITIZE=ON >/dev/null
 cmake --build "$root/build-sanitize" -j "$jobs"
@@ -28,6 +32,7 @@ cmake --build "$root/build-sanitize" -j "$jobs"
 
 echo "== Fuzzing"
 fuzz_seconds=${FICHORA_FUZZ_SECONDS:-30}
+fuzz_targets=(datafiles config total cp1252 journal)
 cmake -S "$root" -B "$root/build-fuzz" "${configure[@]}" -DFICHORA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build "$root/build-fuzz" -j "$jobs"
 (
@@ -37,7 +42,7 @@ cmake --build "$root/build-fuzz" -j "$jobs"
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   work="$root/build-fuzz/run"
   rm -rf "$work"
-  for target in datafiles config total cp1252 journal; do
+  for target in "${fuzz_targets[@]}"; do
     # Inputs no longer than the code needs, so that each run stays cheap.
     case $target in
       config) max_len=40000 ;;  # past the reader's 16 KiB chunks
@@ -63,6 +68,7 @@ echo "== Debian package"
 "$root/scripts/check-package.sh"
 
 # Reached only when every step above passed: the test suite twice (plain and
-# under the sanitizers), each fuzz target and the package's checks.
+# under the sanitizers), the two examples started as the README says, each
+# fuzz target and the package's checks.
 tests=$(ctest --test-dir "$root/build" -N | sed -n 's/^Total Tests: //p')
-echo "fichora: $((2 * tests + 6)) passed, 0 failed"
+echo "fichora: $((2 * tests + ${#examples[@]} + ${#fuzz_targets[@]} + 1)) passed, 0 failed"
