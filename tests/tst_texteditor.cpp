@@ -122,6 +122,9 @@ private slots:
         QTest::newRow("icon, name, entry") << "ed %i --titre=%c %k %f"
                                            << QStringList{"ed", "--icon", "accessories-text-editor", "--titre=Éditeur",
                                                           "/apps/ed.desktop", f};
+        QTest::newRow("icon code ending the line") << "ed %f %i"
+                                                  << QStringList{"ed", f, "--icon", "accessories-text-editor"};
+        QTest::newRow("icon code glued to the end") << "ed %f x%i" << QStringList{"ed", f, "x"};
         QTest::newRow("deprecated codes") << "ed %d %D %n %N %v %m %f" << QStringList{"ed", f};
         QTest::newRow("blanks and tabs") << "  ed \t -n   %f " << QStringList{"ed", "-n", f};
         QTest::newRow("no file code") << "ed --new-window" << QStringList();
@@ -201,6 +204,21 @@ private slots:
         for (const Platform::DesktopEntry &entry : Platform::ApplicationsFor("text/plain", xdg.Dirs(desktop), xdg.Path("bin")))
             ids.append(entry.Id.chopped(QStringLiteral(".desktop").size()));
         QCOMPARE(ids.join(','), expected);
+    }
+
+    // A session that names none of its folders gets the XDG defaults, an
+    // editor installed under /usr/local found before the system's.
+    void defaultFolders()
+    {
+        QProcessEnvironment environment;
+        environment.insert("HOME", "/home/marie");
+        const Platform::XdgDirs dirs = Platform::XdgDirsFrom(environment);
+        QCOMPARE(dirs.ConfigHome, QString("/home/marie/.config"));
+        QCOMPARE(dirs.ConfigDirs, QStringList{"/etc/xdg"});
+        QCOMPARE(dirs.DataHome, QString("/home/marie/.local/share"));
+        QCOMPARE(dirs.DataDirs, (QStringList{"/usr/local/share", "/usr/share"}));
+        environment.insert("XDG_DATA_DIRS", "");
+        QCOMPARE(Platform::XdgDirsFrom(environment).DataDirs, (QStringList{"/usr/local/share", "/usr/share"}));
     }
 
     // The program the menu starts, by session: the desktop's opener where it

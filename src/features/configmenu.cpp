@@ -37,7 +37,8 @@ void BackgroundClick(Form1 &window, const QPoint &globalPosition)
 }
 
 // The editor runs on its own; the file is applied as it stands now, and again
-// at the next use of the menu or the next start.
+// at the next use of the menu or the next start. The window is shown without
+// taking the focus back: raising it here raced the editor's first window.
 void CfgEdtClick(Form1 &window)
 {
     const QString path = window.ProgramFolder + window.BaseName + QStringLiteral(".CFG");
@@ -48,5 +49,5 @@ void CfgEdtClick(Form1 &window)
                                                     "seront appliquées au prochain choix de ce menu ou au prochain démarrage.")
                                          .arg(QDir::toNativeSeparators(path)));
     ReloadConfiguration(window);
-    Platform::BringToFront(&window);
+    Platform::ShowWithoutFocus(&window);
 }

@@ -23,11 +23,9 @@ void RestoreDesignedSize(QWidget *window, int width, int height)
     }
 }
 
-void BringToFront(QWidget *window)
+void ShowWithoutFocus(QWidget *window)
 {
     window->show();
-    window->raise();
-    window->activateWindow();
 }
 
 } // namespace Platform

@@ -10,7 +10,8 @@ namespace Platform {
 void ShowMaximized(QWidget *window);
 // The designed size, centred on the screen.
 void RestoreDesignedSize(QWidget *window, int width, int height);
-// Shows the window, in the state it had, in front and active.
-void BringToFront(QWidget *window);
+// Shows the window in the state it had, without taking the focus: a program
+// just started beside it (the text editor) keeps it.
+void ShowWithoutFocus(QWidget *window);
 
 } // namespace Platform
