@@ -24,6 +24,11 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/home/dat
 unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
 cp -r "$source_dir/examples/inventaire/." "$work/register/"
 
+# Under AddressSanitizer: libxkbcommon-x11 hands strndup a keymap name that is
+# not NUL-terminated, as strndup allows; the strict string check would stop
+# the X11 platform before the window shows.
+[ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS=${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}
+
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
