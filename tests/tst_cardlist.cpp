@@ -1,0 +1,364 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "features/cardlist/cardlistmodel.h"
+#include "features/cardlist/cardlistwindow.h"
+#include "platform/testhooks.h"
+#include "register/constants.h"
+#include "testsupport.h"
+#include "window/form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+using namespace TestSupport;
+
+// The list of the cards beside the window: opening it, its rows and status
+// line, the filter, the order by a column, going to a card, and staying
+// current with what the window stores.
+class CardListTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void Put(QByteArray &data, int record, int field, const QByteArray &textCp1252)
+    {
+        data.replace(qsizetype(record) * RecordLength + (field - 1) * SlotLength, SlotLength, SlotFor(textCp1252));
+    }
+
+    // Six cards that are not empty, with empty ones between; card 6 holds a
+    // quantity and a print mark only, which leaves it empty by the window's rule.
+    static void WriteRegister(const RegisterFolder &folder)
+    {
+        QByteArray data = BlankRecordBytes().repeated(RecordCount + 1);
+        Put(data, 0, 1, "Vase bleu");
+        Put(data, 0, 3, "05/03/2021");
+        Put(data, 0, 4, "Durand");
+        Put(data, 0, 8, "2");
+        Put(data, 0, 9, "12.50");
+        Put(data, 2, 1, "\xe9tag\xe8re");
+        Put(data, 2, 3, "17/11/2019");
+        Put(data, 2, 4, "Martin");
+        Put(data, 2, 9, "3");
+        Put(data, 4, 1, "\x8cuvre");
+        Put(data, 4, 3, "1/1/2024");
+        Put(data, 4, 4, "Durand");
+        Put(data, 4, 9, "100");
+        Put(data, 5, 8, "5");
+        Put(data, 6, 1, "Ecole");
+        Put(data, 6, 3, "28/02/2020");
+        Put(data, 6, 4, "martin");
+        Put(data, 6, 9, " 7");
+        Put(data, 7, 1, "oeil");
+        Put(data, 7, 7, "f\xeal\xe9");
+        Put(data, 7, 9, "abc");
+        Put(data, 9, 1, "z\xe8" "bre");
+        Put(data, 9, 9, "1.5E2");
+        Put(data, 9, 10, "photo");
+        folder.Write("VORNIKEL.DON", data);
+        QByteArray marks = QByteArray(2 * (RecordCount + 1), '\0');
+        marks[5 * 2] = 1;
+        folder.Write("VORNIKEL.IMP", marks);
+    }
+
+    // The window shown and active, as a user has it, so that its shortcut works.
+    static std::unique_ptr<Form1> ShownWindow()
+    {
+        auto window = StartWindow();
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qFatal("the window never became active");
+        return window;
+    }
+
+    static CardListWindow *List(Form1 &window) { return window.findChild<CardListWindow *>(); }
+
+    static CardListWindow *OpenList(Form1 &window)
+    {
+        QTest::keyClick(window.HScroll1, Qt::Key_L, Qt::ControlModifier);
+        CardListWindow *list = List(window);
+        if (!list || !list->isVisible())
+            qFatal("Ctrl+L did not open the list");
+        return list;
+    }
+
+    // The card numbers of the rows, top to bottom, as the table shows them.
+    static QStringList Numbers(const CardListWindow &list)
+    {
+        QStringList numbers;
+        const QAbstractItemModel *model = list.Table->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            numbers << model->index(row, 0).data().toString();
+        return numbers;
+    }
+
+    static int Column(const CardListWindow &list, const QString &title)
+    {
+        const QAbstractItemModel *model = list.Table->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == title)
+                return c;
+        qFatal("no column %s", qPrintable(title));
+    }
+
+    static QString Cell(const CardListWindow &list, int row, const QString &title)
+    {
+        return list.Table->model()->index(row, Column(list, title)).data().toString();
+    }
+
+    static void ClickTitle(const CardListWindow &list, int column)
+    {
+        QHeaderView *header = list.Table->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    static void SelectRowOf(CardListWindow &list, const QString &number)
+    {
+        const int row = int(Numbers(list).indexOf(number));
+        QVERIFY(row >= 0);
+        list.Table->setFocus();
+        list.Table->setCurrentIndex(list.Table->model()->index(row, 0));
+    }
+
+private slots:
+    void init() { Platform::ResetTestHooks(); }
+    void cleanup() { Platform::ResetTestHooks(); }
+
+    void ctrlLOpensRaisesAndEscapeCloses()
+    {
+        RegisterFolder folder;
+        WriteRegister(folder);
+        auto window = ShownWindow();
+        QVERIFY(!List(*window)->isVisible());
+
+        CardListWindow *list = OpenList(*window);
+        QCOMPARE(list->windowTitle(), QStringLiteral("Liste des fiches — Inventaire du matériel"));
+        QVERIFY(list->isWindow());
+        QVERIFY(!list->isModal());
+        QVERIFY(QTest::qWaitForWindowActive(list));
+        QCOMPARE(list->focusWidget(), list->Filter);
+
+        // Again from the main window: the same list, raised, not a second one.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window->Text[1], Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(window->findChildren<CardListWindow *>().size(), 1);
+        QVERIFY(QTest::qWaitForWindowActive(list));
+
+        QTest::keyClick(list->Table, Qt::Key_Escape);
+        QVERIFY(!list->isVisible());
+        QVERIFY(window->isVisible());
+
+        // The record-number frame's context menu holds the one action.
+        QCOMPARE(window->Frame1->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(window->Frame1->actions().size(), 1);
+        QAction *item = window->Frame1->actions().first();
+        QCOMPARE(item->text(), QStringLiteral("Liste des fiches (Ctrl+L)"));
+        item->trigger();
+        QVERIFY(list->isVisible());
+    }
+
+    void rowsAndStatusLine()
+    {
+        RegisterFolder folder;
+        WriteRegister(folder);
+        auto window = ShownWindow();
+        CardListWindow *list = OpenList(*window);
+
+        QCOMPARE(Numbers(*list), QStringList({"1", "3", "5", "7", "8", "10"}));
+        QCOMPARE(Cell(*list, 0, "Désignation"), QStringLiteral("Vase bleu"));
+        QCOMPARE(Cell(*list, 2, "Désignation"), QStringLiteral("Œuvre"));
+        QCOMPARE(Cell(*list, 0, "Prix"), QStringLiteral("12.50"));
+        QCOMPARE(Cell(*list, 0, "Montant"), QStringLiteral("25.00"));
+        QCOMPARE(Cell(*list, 3, "Montant"), QString());  // a price after a blank is left out of the total
+        QCOMPARE(Cell(*list, 4, "Montant"), QStringLiteral("0.00"));
+        QCOMPARE(Cell(*list, 5, "Montant"), QStringLiteral("150.00"));
+        QCOMPARE(Cell(*list, 5, "Photos"), QStringLiteral("photo"));
+        QCOMPARE(window->Total->text(), QStringLiteral("$ 278.00"));
+        QCOMPARE(list->Status->text(), QStringLiteral("6 fiches — Total $ 278.00"));
+    }
+
+    void filterKeepsTheMatchingCardsWithTheirSubtotal_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("supplier, any case") << "durand" << QStringList{"1", "5"} << "2 fiches sur 6 — Total $ 125.00";
+        QTest::newRow("a card left out of the total") << "MARTIN" << QStringList{"3", "7"} << "2 fiches sur 6 — Total $ 3.00";
+        QTest::newRow("accents upper-cased") << "ÉTAG" << QStringList{"3"} << "1 fiche sur 6 — Total $ 3.00";
+        QTest::newRow("field 7 is searched") << "fêlé" << QStringList{"8"} << "1 fiche sur 6 — Total $ 0.00";
+        QTest::newRow("the price is not") << "12.5" << QStringList{} << "0 fiche sur 6 — Total $ 0.00";
+        QTest::newRow("nor the photos") << "photo" << QStringList{} << "0 fiche sur 6 — Total $ 0.00";
+    }
+
+    void filterKeepsTheMatchingCardsWithTheirSubtotal()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, status);
+        RegisterFolder folder;
+        WriteRegister(folder);
+        auto window = ShownWindow();
+        CardListWindow *list = OpenList(*window);
+
+        TypeText(list->Filter, typed);
+        QCOMPARE(Numbers(*list), numbers);
+        QCOMPARE(list->Status->text(), status);
+        TypeInto(list->Filter, QString());
+        QCOMPARE(Numbers(*list).size(), 6);
+        QCOMPARE(list->Status->text(), QStringLiteral("6 fiches — Total $ 278.00"));
+    }
+
+    void aClickOnATitleSortsASecondReverses_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("ascending");
+        // French collation: « é » with « e », « Œ » as « oe ».
+        QTest::newRow("text") << "Désignation" << QStringList{"7", "3", "8", "5", "1", "10"};
+        // By value: 1.5E2 is 150, a text reads as 0, a blank before 7 is skipped.
+        QTest::newRow("price") << "Prix" << QStringList{"8", "3", "7", "1", "5", "10"};
+        QTest::newRow("amount") << "Montant" << QStringList{"7", "8", "3", "1", "5", "10"};
+        // Empty dates first, then by day, whatever the digits as text.
+        QTest::newRow("date") << "Date d'achat" << QStringList{"8", "10", "3", "7", "1", "5"};
+        QTest::newRow("number") << "N°" << QStringList{"1", "3", "5", "7", "8", "10"};
+    }
+
+    void aClickOnATitleSortsASecondReverses()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, ascending);
+        RegisterFolder folder;
+        WriteRegister(folder);
+        auto window = ShownWindow();
+        CardListWindow *list = OpenList(*window);
+        const int column = Column(*list, title);
+
+        if (column != 0)
+            ClickTitle(*list, column);
+        QCOMPARE(Numbers(*list), ascending);
+        ClickTitle(*list, column);
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        if (title == "Date d'achat")  // equal keys keep card order either way
+            descending = QStringList{"5", "1", "7", "3", "8", "10"};
+        QCOMPARE(Numbers(*list), descending);
+
+        // The order holds under a filter and after the register changes: card 3
+        // comes into the filter in its place.
+        TypeText(list->Filter, "d");
+        QCOMPARE(Numbers(*list), QStringList(descending).filter(QRegularExpression("^[15]$")));
+        window->activateWindow();
+        window->HScroll1->setValue(2);
+        TypeInto(window->Text[4], "Dupont");
+        QTest::mouseClick(window->Rafrais, Qt::LeftButton);
+        QCOMPARE(Numbers(*list), QStringList(descending).filter(QRegularExpression("^[135]$")));
+    }
+
+    void enterShowsTheCardAfterStoringTheShownOne()
+    {
+        RegisterFolder folder;
+        WriteRegister(folder);
+        auto window = ShownWindow();
+        TypeInto(window->Text[4], "Dupont");  // typed, not stored yet
+        CardListWindow *list = OpenList(*window);
+        TypeText(list->Filter, "a");
+        ClickTitle(*list, Column(*list, "Prix"));
+        QCOMPARE(Numbers(*list), QStringList({"3", "7", "1", "5"}));
+
+        SelectRowOf(*list, "5");
+        QTest::keyClick(list->Table, Qt::Key_Return);
+        QCOMPARE(window->HScroll1->value(), 4);
+        QCOMPARE(window->CurrentSlot, 41);
+        QCOMPARE(window->Record->text(), QStringLiteral("5"));
+        QCOMPARE(window->Text[1]->text(), QStringLiteral("Œuvre"));
+        const QByteArray data = folder.Read("VORNIKEL.DON");
+        QCOMPARE(Slot(data, 4), SlotFor("Dupont"));
+        QCOMPARE(Slot(data, 1), SlotFor("Vase bleu"));
+        QCOMPARE(window->Total->text(), QStringLiteral("$ 278.00"));
+
+        // The list stays open with its filter and order, and shows the stored card.
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->Filter->text(), QStringLiteral("a"));
+        QCOMPARE(Numbers(*list), QStringList({"3", "7", "1", "5"}));
+        QCOMPARE(Cell(*list, 2, "Fournisseur"), QStringLiteral("Dupont"));
+        QCOMPARE(list->Table->currentIndex().row(), 3);
+
+        // A double click goes too: card 5, stored first, no longer holds an « a ».
+        TypeInto(window->Text[4], "Dubois");
+        SelectRowOf(*list, "7");
+        const QRect cell = list->Table->visualRect(list->Table->currentIndex());
+        QTest::mouseClick(list->Table->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list->Table->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(window->HScroll1->value(), 6);
+        QCOMPARE(Slot(folder.Read("VORNIKEL.DON"), 44), SlotFor("Dubois"));
+        QCOMPARE(Numbers(*list), QStringList({"3", "7", "1"}));
+        QCOMPARE(list->Status->text(), QStringLiteral("3 fiches sur 6 — Total $ 28.00"));
+
+        // Enter in the filter goes to the current row.
+        SelectRowOf(*list, "3");
+        QTest::keyClick(list->Filter, Qt::Key_Return);
+        QCOMPARE(window->HScroll1->value(), 2);
+    }
+
+    void everyStoredChangeShowsAtOnce()
+    {
+        RegisterFolder folder;
+        WriteRegister(folder);
+        auto window = ShownWindow();
+        CardListWindow *list = OpenList(*window);
+
+        // A store: the card shown, typed into, then refreshed.
+        window->HScroll1->setValue(1);
+        TypeInto(window->Text[1], "Nouvelle fiche");
+        TypeInto(window->Text[9], "4");
+        QTest::mouseClick(window->Rafrais, Qt::LeftButton);
+        QCOMPARE(Numbers(*list), QStringList({"1", "2", "3", "5", "7", "8", "10"}));
+        QCOMPARE(list->Status->text(), QStringLiteral("7 fiches — Total $ 282.00"));
+
+        // The print mark.
+        QCOMPARE(Cell(*list, 1, "Imprime Oui/Non"), QString());
+        QTest::mouseClick(window->ImpYN, Qt::LeftButton);
+        QCOMPARE(Cell(*list, 1, "Imprime Oui/Non"), QStringLiteral("oui"));
+
+        // A clear, then its restore.
+        QVERIFY(window->Efface1->isChecked());
+        QTest::mouseClick(window->Efface, Qt::LeftButton);
+        QCOMPARE(Numbers(*list), QStringList({"1", "3", "5", "7", "8", "10"}));
+        QTest::mouseClick(window->Restore, Qt::LeftButton);
+        QCOMPARE(Numbers(*list).size(), 7);
+
+        // A delete that moves the following cards up.
+        window->HScroll1->setValue(0);
+        QTest::mouseClick(window->Efface1, Qt::LeftButton);  // from clearing to deleting
+        QTest::mouseClick(window->Efface, Qt::LeftButton);
+        QCOMPARE(Cell(*list, 0, "Désignation"), QStringLiteral("Nouvelle fiche"));
+        QCOMPARE(Numbers(*list), QStringList({"1", "2", "4", "6", "7", "9"}));
+        QCOMPARE(list->Status->text(), window->Total->text().prepend("6 fiches — Total "));
+
+        // A reload of the configuration: captions and title.
+        folder.Write("VORNIKEL.CFG", WithLine(3, "Objet,; champ 1").replace("Inventaire du mat\xe9riel", "Collection"));
+        window->CfgEdt->trigger();
+        QCOMPARE(list->windowTitle(), QStringLiteral("Liste des fiches — Collection"));
+        QCOMPARE(Cell(*list, 0, "Objet"), QStringLiteral("Nouvelle fiche"));
+
+        // Nothing the list shows is written by it.
+        const QByteArray before = folder.Read("VORNIKEL.DON");
+        TypeText(list->Filter, "o");
+        ClickTitle(*list, Column(*list, "Objet"));
+        QTest::keyClick(list, Qt::Key_Escape);
+        QCOMPARE(folder.Read("VORNIKEL.DON"), before);
+    }
+};
+
+QTEST_MAIN(CardListTest)
+#include "tst_cardlist.moc"
