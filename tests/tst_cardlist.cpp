@@ -310,6 +310,55 @@ private slots:
         QCOMPARE(window->HScroll1->value(), 2);
     }
 
+    void keyboardAlone()
+    {
+        RegisterFolder folder;
+        WriteRegister(folder);
+        auto window = ShownWindow();
+        window->HScroll1->setValue(2);
+        CardListWindow *list = OpenList(*window);
+        // The card the window shows is the current row.
+        QCOMPARE(list->Table->currentIndex().row(), 1);
+
+        QTest::keyClick(list->Filter, Qt::Key_Tab);
+        QCOMPARE(list->focusWidget(), list->Table);
+        QTest::keyClick(list->Table, Qt::Key_Down);
+        QTest::keyClick(list->Table, Qt::Key_Down);
+        QTest::keyClick(list->Table, Qt::Key_Enter);
+        QCOMPARE(window->HScroll1->value(), 6);
+        QTest::keyClick(list->Table, Qt::Key_PageDown);
+        QTest::keyClick(list->Table, Qt::Key_Return);
+        QCOMPARE(window->HScroll1->value(), 9);
+        QTest::keyClick(list->Table, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(list->Table, Qt::Key_Return);
+        QCOMPARE(window->HScroll1->value(), 0);
+        // Tab leaves the table, whatever column the current cell is in.
+        QTest::keyClick(list->Table, Qt::Key_Right);
+        QTest::keyClick(list->Table, Qt::Key_Tab);
+        QCOMPARE(list->focusWidget(), list->Filter);
+        QTest::keyClick(list->Filter, Qt::Key_Escape);
+        QVERIFY(!list->isVisible());
+    }
+
+    void everyPartHasAnAccessibleName()
+    {
+        RegisterFolder folder;
+        WriteRegister(folder);
+        auto window = ShownWindow();
+        CardListWindow *list = OpenList(*window);
+        QCOMPARE(list->accessibleName(), QStringLiteral("Liste des fiches"));
+        QCOMPARE(list->Filter->accessibleName(), QStringLiteral("Filtrer"));
+        QCOMPARE(list->Table->accessibleName(), QStringLiteral("Fiches"));
+        QVERIFY(!list->Status->accessibleDescription().isEmpty());
+        const QAbstractItemModel *model = list->Table->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            QVERIFY2(!model->headerData(c, Qt::Horizontal, Qt::AccessibleTextRole).toString().isEmpty(), qPrintable(QString::number(c)));
+        const int photo = Column(*list, "Photo");
+        QCOMPARE(model->index(0, photo).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Sans photo"));
+        QCOMPARE(model->index(5, photo).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Sans photo"));
+        QCOMPARE(model->index(0, Column(*list, "Imprime Oui/Non")).data(Qt::AccessibleTextRole).toString(), QStringLiteral("non"));
+    }
+
     void everyStoredChangeShowsAtOnce()
     {
         RegisterFolder folder;

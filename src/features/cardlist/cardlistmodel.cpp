@@ -209,6 +209,9 @@ QVariant CardListModel::data(const QModelIndex &index, int role) const
         m_thumbnails->Request(path);
         return QVariant();
     }
+    // A screen reader says « non » where the eye sees an empty mark cell.
+    if (role == Qt::AccessibleTextRole && what.Kind == ColumnKind::Mark)
+        return card.Data.Mark != 0 ? QStringLiteral("oui") : QStringLiteral("non");
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return Text(card, index.column());
     if (role == Qt::TextAlignmentRole && IsNumberColumn(what))

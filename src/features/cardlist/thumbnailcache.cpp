@@ -25,12 +25,13 @@ bool MakePrivateFolder(const QString &path)
     return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// The keys may stand after the pixels in the file: the small image is read whole.
 QImage FreshEntry(const QString &cachePath, const QString &uri, qint64 mtime)
 {
-    QImageReader reader(cachePath, "png");
-    if (reader.text(UriKey) != uri || reader.text(MTimeKey) != QString::number(mtime))
+    QImage image;
+    if (!image.load(cachePath, "png") || image.text(UriKey) != uri || image.text(MTimeKey) != QString::number(mtime))
         return QImage();
-    return reader.read();
+    return image;
 }
 
 // JPEG decoders shrink while decoding when told the size wanted, which makes
