@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fichora's benchmark: each operation's median time beside a peer measured in
 // the same run on the same data, as a table and as JSON.
-//   fichora-bench [--json FILE] [--quick]
+//   fichora-bench [--json FILE] [--quick] [--liste]   (--liste: the list of the cards alone)
 
+#include "cardlistbench.h"
 #include "measure.h"
 #include "peers.h"
 
@@ -154,6 +155,9 @@ int main(int argc, char *argv[])
         return MeasureMemory(arguments.value(2), true);
     if (arguments.value(1) == QStringLiteral("--memory-none"))
         return MeasureMemory(arguments.value(2), false);
+    if (arguments.value(1) == QStringLiteral("--memory-liste") || arguments.value(1) == QStringLiteral("--memory-liste-fermee"))
+        return MeasureCardListMemory(arguments.value(2), arguments.value(1) == QStringLiteral("--memory-liste"));
+    const bool listOnly = arguments.contains(QStringLiteral("--liste"));
     const bool quick = arguments.contains(QStringLiteral("--quick"));
     const int fast = quick ? 200 : 2000;
     const int durable = quick ? 10 : 60;
@@ -169,6 +173,16 @@ int main(int argc, char *argv[])
     MakeLargePhoto(QStringLiteral("PHOTOS/grande.jpg"));
 
     QList<Row> rows;
+    for (const CardListBenchRow &row : BenchCardList(folder.path(), folder.filePath(QStringLiteral("PHOTOS/grande.jpg")), quick))
+        rows.append({row.Operation, row.Peer, row.Fichora, row.Other, row.Target});
+    QDir::setCurrent(folder.path());
+    if (listOnly) {
+        for (const Row &row : rows)
+            std::printf("%-62s %-52s %12.1f %12.1f %8.2f %8s\n", qPrintable(row.operation), qPrintable(row.peer),
+                        row.fichora, row.other, row.fichora / row.other, qPrintable(row.target));
+        QDir::setCurrent(start);
+        return 0;
+    }
     auto window = Start();
     FillRegister(*window);
     sqlite3 *db = OpenSqlitePeer(folder.filePath(QStringLiteral("peer.sqlite")));

@@ -188,6 +188,25 @@ private slots:
         QCOMPARE(list->Status->text(), QStringLiteral("6 fiches — Total $ 278.00"));
     }
 
+    // Two amounts that fit alone and overflow together: the list says so as
+    // the window does, and a filter that keeps one of them shows it.
+    void aTotalOutOfRangeShowsAsTheWindowShowsIt()
+    {
+        RegisterFolder folder;
+        QByteArray data = BlankRecordBytes().repeated(RecordCount + 1);
+        Put(data, 0, 1, "un");
+        Put(data, 0, 9, "9E14");
+        Put(data, 1, 1, "deux");
+        Put(data, 1, 9, "9E14");
+        folder.Write("VORNIKEL.DON", data);
+        auto window = ShownWindow();
+        CardListWindow *list = OpenList(*window);
+        QCOMPARE(list->Status->text(), window->Total->text().prepend("2 fiches — Total "));
+        QVERIFY(window->Total->text().contains("hors limites"));
+        TypeText(list->Filter, "deux");
+        QCOMPARE(list->Status->text(), QStringLiteral("1 fiche sur 2 — Total $ 900000000000000.00"));
+    }
+
     void filterKeepsTheMatchingCardsWithTheirSubtotal_data()
     {
         QTest::addColumn<QString>("typed");

@@ -74,7 +74,7 @@ void CardListModel::SetFilter(const QString &text)
     if (upper == m_filter)
         return;
     m_filter = upper;
-    Arrange();
+    Narrow();
 }
 
 void CardListModel::sort(int column, Qt::SortOrder order)
@@ -92,6 +92,12 @@ void CardListModel::Arrange()
         if (!card.Empty)
             listed.push_back(card.Record);
     m_order = SortedRecords(m_cards, std::move(listed), m_sortColumn, m_sortOrder);
+    Narrow();
+}
+
+// A keystroke in the filter narrows the order it has, without sorting again.
+void CardListModel::Narrow()
+{
     std::vector<int> rows;
     rows.reserve(m_order.size());
     for (int r : m_order)
@@ -135,14 +141,20 @@ int CardListModel::RowOfRecord(int record) const
     return -1;
 }
 
-// The sum is made again from the texts, card by card, so that with every card
-// shown it is the window's own total to the last digit.
+// The cards' own amounts, added in card order as the window's total adds
+// them, so that with every card shown it is that total to the last digit.
 QString CardListModel::StatusText() const
 {
+    std::vector<bool> shown(m_cards.size(), false);
+    for (int r : m_rows)
+        shown[size_t(r)] = true;
     TotalSum sum;
-    for (int r : m_rows) {
-        const RecordData &data = m_cards[size_t(r)].Data;
-        AddToTotal(sum, data.Fields[QuantityField - 1], data.Fields[AmountField - 1]);
+    for (size_t r = 0; r < m_cards.size() && !sum.OutOfRange; ++r) {
+        const Card &card = m_cards[r];
+        if (!shown[r] || !card.Counted)
+            continue;
+        sum.OutOfRange = card.Amount.OutOfRange
+                         || __builtin_add_overflow(sum.TenThousandths, card.Amount.TenThousandths, &sum.TenThousandths);
     }
     const QString total = QStringLiteral(" — Total ") + TotalLine(m_labels.TotalPrefix, sum).trimmed();
     if (m_filter.isEmpty())

@@ -56,6 +56,7 @@ private:
     QString PhotoPath(const Card &card) const;
     QVariant Text(const Card &card, int column) const;
     void Arrange();
+    void Narrow();
     void ShowRows(std::vector<int> rows);
 
     ThumbnailLoader *m_thumbnails;
