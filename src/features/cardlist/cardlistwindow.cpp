@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -58,6 +60,16 @@ void BuildTable(CardListWindow &list)
     table->setSortingEnabled(true);
 }
 
+// Every column in sight where the screen is wide enough for them.
+void FitToScreen(CardListWindow &list)
+{
+    int width = list.Table->frameWidth() * 2 + list.Table->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < CardColumnCount; ++c)
+        width += list.Table->columnWidth(c);
+    const QRect screen = list.screen()->availableGeometry();
+    list.resize(qMin(width + 24, screen.width() * 9 / 10), qMin(640, screen.height() * 8 / 10));
+}
+
 } // namespace
 
 CardListWindow::CardListWindow(QWidget *owner)
@@ -66,7 +78,6 @@ CardListWindow::CardListWindow(QWidget *owner)
     setObjectName(QStringLiteral("CardList"));
     setAccessibleName(QStringLiteral("Liste des fiches"));
     setWindowTitle(QStringLiteral("Liste des fiches"));
-    resize(960, 640);
 
     Thumbnails = new ThumbnailLoader(this);
     Model = new CardListModel(Thumbnails, this);
@@ -90,6 +101,7 @@ CardListWindow::CardListWindow(QWidget *owner)
     layout->addWidget(Table, 1);
     layout->addWidget(Status);
     setTabOrder(Filter, Table);
+    FitToScreen(*this);
 
     connect(Filter, &QLineEdit::textChanged, Model, &CardListModel::SetFilter);
     const auto showStatus = [this] { Status->setText(Model->StatusText()); };
