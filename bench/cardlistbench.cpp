@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -243,6 +244,16 @@ QList<CardListBenchRow> BenchCardList(const QString &folder, const QString &larg
                      painted[0], painted[1], "report"});
         if (matched == 0)
             qFatal("the filter loop matched nothing");
+
+        // What keeping the list current adds to each command: a move of the
+        // record scroll bar with the list open, then closed.
+        QScrollBar *bar = window->HScroll1;
+        int position = 0;
+        const double withList = MedianMicroseconds(runs * 5, [&] { bar->setValue(position = 1 - position); });
+        CardListOf(*window)->close();
+        const double withoutList = MedianMicroseconds(runs * 5, [&] { bar->setValue(position = 1 - position); });
+        rows.append({"one move of HScroll1, the list open (kept current)", "the same move, the list closed",
+                     withList, withoutList, "report"});
         window->close();
     }
 

@@ -166,6 +166,10 @@ private slots:
         QCOMPARE(item->text(), QStringLiteral("Liste des fiches (Ctrl+L)"));
         item->trigger();
         QVERIFY(list->isVisible());
+
+        // Closing the window closes the list, which then goes nowhere.
+        window->close();
+        QVERIFY(!list->isVisible());
     }
 
     void rowsAndStatusLine()

@@ -180,6 +180,22 @@ private slots:
         QCOMPARE(cached.text("Thumb::MTime"), QString::number(MTime(vase) + (readBack ? mtimeOffset : 0)));
     }
 
+    // The entry's name follows the file managers' escaping of the URI.
+    void aNameWithBlanksAndSignsIsEscapedAsTheDesktopDoesIt()
+    {
+        RegisterFolder folder;
+        const QString name = QStringLiteral("vase bleu é#;[1](2)~!.jpg");
+        folder.Write("PHOTOS/" + name, SidewaysJpeg(40, 20));
+        const QString base = QFileInfo(folder.Path("PHOTOS")).absoluteFilePath();
+        const QByteArray uri = "file://" + base.toUtf8() + "/vase%20bleu%20%C3%A9%23%3B%5B1%5D(2)~!.jpg";
+        ThumbnailLoader loader;
+        QVERIFY(!Made(loader, folder.Path("PHOTOS/" + name)).isNull());
+        const QString entry = m_cache->path() + "/thumbnails/normal/"
+                              + QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex() + ".png";
+        QVERIFY(QFile::exists(entry));
+        QCOMPARE(QImage(entry).text("Thumb::URI"), QString::fromLatin1(uri));
+    }
+
     void aSmallPictureIsKeptAtItsSizeAndAnUnreadableOneGivesNothing()
     {
         RegisterFolder folder;

@@ -80,6 +80,12 @@ void RefreshCardList(Form1 &window)
         Reload(window, *list);
 }
 
+void CloseCardList(Form1 &window)
+{
+    if (CardListWindow *list = CardListOf(window))
+        list->close();
+}
+
 void GoToListedCard(Form1 &window)
 {
     const CardListWindow *list = CardListOf(window);

@@ -8,7 +8,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QUrl>
 
 namespace {
 
@@ -80,9 +79,13 @@ QString ThumbnailFolder()
     return base + QStringLiteral("/thumbnails/normal");
 }
 
+// Escaped as GLib escapes a file URI, since the file managers' entries are
+// named after their URIs: the path's bytes, with letters, digits and
+// "-._~!$&'()*+,/:=@" left as they are and every other byte as %XX.
 QString ThumbnailUri(const QString &path)
 {
-    return QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
+    const QByteArray bytes = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    return QStringLiteral("file://") + QString::fromLatin1(bytes.toPercentEncoding("!$&'()*+,/:=@"));
 }
 
 QString ThumbnailPath(const QString &path)

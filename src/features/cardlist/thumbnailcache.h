@@ -14,7 +14,7 @@ constexpr int ThumbnailSize = 128;  // the longer side of a "normal" thumbnail
 
 // $XDG_CACHE_HOME/thumbnails/normal, ~/.cache when XDG_CACHE_HOME is unset or relative.
 QString ThumbnailFolder();
-// file:///... of the absolute path, percent-encoded.
+// file:///... of the absolute path, percent-encoded as the desktop does it.
 QString ThumbnailUri(const QString &path);
 QString ThumbnailPath(const QString &path);
 

@@ -23,12 +23,14 @@ void ThumbnailLoader::Request(const QString &path)
     if (m_requested.contains(path))
         return;
     m_requested.insert(path);
+    // The rows last scrolled into sight come first: a later request runs
+    // before the earlier ones still waiting.
     m_pool.start([this, path] {
         const QImage image = Thumbnail(path);
         // Queued to this object: dropped if it is gone by then.
         QMetaObject::invokeMethod(this, [this, path, image] { emit ThumbnailReady(path, image); },
                                   Qt::QueuedConnection);
-    });
+    }, ++m_requests);
 }
 
 void ThumbnailLoader::Forget()

@@ -31,4 +31,5 @@ signals:
 private:
     QThreadPool m_pool;
     QSet<QString> m_requested;
+    int m_requests = 0;
 };
