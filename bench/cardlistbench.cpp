@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cardlistbench.h"
 
+#include "benchsupport.h"
+
 #include "measure.h"
 
 #include "app/connectevents.h"
@@ -32,18 +34,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray Configuration()
-{
-    QByteArray bytes;
-    const char *lines[] = {"$,;", "Inventaire,;", "Nom,;", "Ref,;", "Date,;", "Fournisseur,;", "Lieu,;", "Etat,;",
-                           "Notes,;", "Qte,;", "Prix,;", "Photos,;", "Effacer,;", "Supprimer;", "Fiche #,;",
-                           "Total,;", "Calcul,;", "Photos,;", "Imprime,;", "Restaurer,;", "Rechercher,;",
-                           "Imprime O/N,;", "Imprime tous,;", "&Edition;"};
-    for (const char *line : lines)
-        bytes += QByteArray(line) + "\r\n";
-    return bytes;
-}
 
 // Every field as full as its box lets it be; photos named or not.
 RecordData FullCard(int r, bool photo)
@@ -149,17 +139,6 @@ double ThumbnailsMicroseconds(const QStringList &paths)
     return double(timer.nsecsElapsed()) / 1000.0;
 }
 
-double PeakMemoryKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    return 0;
-}
-
 } // namespace
 
 QList<CardListBenchRow> BenchCardList(const QString &folder, const QString &largePhoto, bool quick)
@@ -213,33 +192,23 @@ QList<CardListBenchRow> BenchCardList(const QString &folder, const QString &larg
         int k = 0;
         int j = 0;
         int matched = 0;
-        const std::vector<double> key = InterleavedMedians(runs * 10, {
-            [&] { filter->setText(++k % 2 ? QStringLiteral("carte 12") : QStringLiteral("carte 1")); },
-            [&] {
-                const QString wanted = language.toUpper(++j % 2 ? QStringLiteral("carte 12") : QStringLiteral("carte 1"));
-                for (const auto &texts : upper)
-                    for (const QString &text : texts)
-                        if (text.contains(wanted)) {
-                            ++matched;
-                            break;
-                        }
-            }});
+        const auto keystroke = [&] { filter->setText(++k % 2 ? QStringLiteral("carte 12") : QStringLiteral("carte 1")); };
+        const auto floor = [&] {
+            const QString wanted = language.toUpper(++j % 2 ? QStringLiteral("carte 12") : QStringLiteral("carte 1"));
+            for (const auto &texts : upper)
+                for (const QString &text : texts)
+                    if (text.contains(wanted)) {
+                        ++matched;
+                        break;
+                    }
+        };
+        const std::vector<double> key = InterleavedMedians(runs * 10, {keystroke, floor});
         rows.append({"one keystroke in the filter over 400 cards", "a plain loop over the 400 x 7 upper-cased texts",
                      key[0], key[1], "<= 1.5"});
-        const std::vector<double> painted = InterleavedMedians(runs, {
-            [&] {
-                filter->setText(++k % 2 ? QStringLiteral("carte 12") : QStringLiteral("carte 1"));
-                QApplication::processEvents();
-            },
-            [&] {
-                const QString wanted = language.toUpper(++j % 2 ? QStringLiteral("carte 12") : QStringLiteral("carte 1"));
-                for (const auto &texts : upper)
-                    for (const QString &text : texts)
-                        if (text.contains(wanted)) {
-                            ++matched;
-                            break;
-                        }
-            }});
+        const std::vector<double> painted = InterleavedMedians(runs, {[&] {
+            keystroke();
+            QApplication::processEvents();
+        }, floor});
         rows.append({"one keystroke in the filter, table repainted", "a plain loop over the 400 x 7 upper-cased texts",
                      painted[0], painted[1], "report"});
         if (matched == 0)

@@ -3,6 +3,7 @@
 // the same run on the same data, as a table and as JSON.
 //   fichora-bench [--json FILE] [--quick] [--liste]   (--liste: the list of the cards alone)
 
+#include "benchsupport.h"
 #include "cardlistbench.h"
 #include "measure.h"
 #include "peers.h"
@@ -47,18 +48,6 @@ struct Row
     QString target;  // "<= 0.5", or "report"
 };
 
-QByteArray Configuration()
-{
-    QByteArray bytes;
-    const char *lines[] = {"$,;", "Inventaire,;", "Nom,;", "Ref,;", "Date,;", "Fournisseur,;", "Lieu,;", "Etat,;",
-                           "Notes,;", "Qte,;", "Prix,;", "Photos,;", "Effacer,;", "Supprimer;", "Fiche #,;",
-                           "Total,;", "Calcul,;", "Photos,;", "Imprime,;", "Restaurer,;", "Rechercher,;",
-                           "Imprime O/N,;", "Imprime tous,;", "&Edition;"};
-    for (const char *line : lines)
-        bytes += QByteArray(line) + "\r\n";
-    return bytes;
-}
-
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -78,17 +67,6 @@ void FillRegister(Form1 &window)
         WriteRecord(window.Files, r, data);
     }
     FlushDataFiles(window.Files);
-}
-
-double PeakMemoryKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    return 0;
 }
 
 void MakeLargePhoto(const QString &path)

@@ -29,47 +29,49 @@ class CardListTest : public QObject
     Q_OBJECT
 
 private:
-    static void Put(QByteArray &data, int record, int field, const QByteArray &textCp1252)
-    {
-        data.replace(qsizetype(record) * RecordLength + (field - 1) * SlotLength, SlotLength, SlotFor(textCp1252));
-    }
-
     // Six cards that are not empty, with empty ones between; card 6 holds a
     // quantity and a print mark only, which leaves it empty by the window's rule.
     static void WriteRegister(const RegisterFolder &folder)
     {
-        QByteArray data = BlankRecordBytes().repeated(RecordCount + 1);
-        Put(data, 0, 1, "Vase bleu");
-        Put(data, 0, 3, "05/03/2021");
-        Put(data, 0, 4, "Durand");
-        Put(data, 0, 8, "2");
-        Put(data, 0, 9, "12.50");
-        Put(data, 2, 1, "\xe9tag\xe8re");
-        Put(data, 2, 3, "17/11/2019");
-        Put(data, 2, 4, "Martin");
-        Put(data, 2, 9, "3");
-        Put(data, 4, 1, "\x8cuvre");
-        Put(data, 4, 3, "1/1/2024");
-        Put(data, 4, 4, "Durand");
-        Put(data, 4, 9, "100");
-        Put(data, 5, 8, "5");
-        Put(data, 6, 1, "Ecole");
-        Put(data, 6, 3, "28/02/2020");
-        Put(data, 6, 4, "martin");
-        Put(data, 6, 9, " 7");
-        Put(data, 7, 1, "oeil");
-        Put(data, 7, 7, "f\xeal\xe9");
-        Put(data, 7, 9, "abc");
-        Put(data, 9, 1, "z\xe8" "bre");
-        Put(data, 9, 9, "1.5E2");
-        Put(data, 9, 10, "photo");
+        QByteArray data = BlankDataFile();
+        PutField(data, 0, 1, "Vase bleu");
+        PutField(data, 0, 3, "05/03/2021");
+        PutField(data, 0, 4, "Durand");
+        PutField(data, 0, 8, "2");
+        PutField(data, 0, 9, "12.50");
+        PutField(data, 2, 1, "\xe9tag\xe8re");
+        PutField(data, 2, 3, "17/11/2019");
+        PutField(data, 2, 4, "Martin");
+        PutField(data, 2, 9, "3");
+        PutField(data, 4, 1, "\x8cuvre");
+        PutField(data, 4, 3, "1/1/2024");
+        PutField(data, 4, 4, "Durand");
+        PutField(data, 4, 9, "100");
+        PutField(data, 5, 8, "5");
+        PutField(data, 6, 1, "Ecole");
+        PutField(data, 6, 3, "28/02/2020");
+        PutField(data, 6, 4, "martin");
+        PutField(data, 6, 9, " 7");
+        PutField(data, 7, 1, "oeil");
+        PutField(data, 7, 7, "f\xeal\xe9");
+        PutField(data, 7, 9, "abc");
+        PutField(data, 9, 1, "z\xe8" "bre");
+        PutField(data, 9, 9, "1.5E2");
+        PutField(data, 9, 10, "photo");
         folder.Write("VORNIKEL.DON", data);
         QByteArray marks = QByteArray(2 * (RecordCount + 1), '\0');
         marks[5 * 2] = 1;
         folder.Write("VORNIKEL.IMP", marks);
     }
 
-    // The window shown and active, as a user has it, so that its shortcut works.
+    // The window on the six cards, shown and active as a user has it, so that
+    // its shortcut works.
+    static std::unique_ptr<Form1> ShownWindowOn(const RegisterFolder &folder)
+    {
+        WriteRegister(folder);
+        return ShownWindow();
+    }
+
     static std::unique_ptr<Form1> ShownWindow()
     {
         auto window = StartWindow();
@@ -137,8 +139,7 @@ private slots:
     void ctrlLOpensRaisesAndEscapeCloses()
     {
         RegisterFolder folder;
-        WriteRegister(folder);
-        auto window = ShownWindow();
+        auto window = ShownWindowOn(folder);
         QVERIFY(!List(*window)->isVisible());
 
         CardListWindow *list = OpenList(*window);
@@ -175,8 +176,7 @@ private slots:
     void rowsAndStatusLine()
     {
         RegisterFolder folder;
-        WriteRegister(folder);
-        auto window = ShownWindow();
+        auto window = ShownWindowOn(folder);
         CardListWindow *list = OpenList(*window);
 
         QCOMPARE(Numbers(*list), QStringList({"1", "3", "5", "7", "8", "10"}));
@@ -197,11 +197,11 @@ private slots:
     void aTotalOutOfRangeShowsAsTheWindowShowsIt()
     {
         RegisterFolder folder;
-        QByteArray data = BlankRecordBytes().repeated(RecordCount + 1);
-        Put(data, 0, 1, "un");
-        Put(data, 0, 9, "9E14");
-        Put(data, 1, 1, "deux");
-        Put(data, 1, 9, "9E14");
+        QByteArray data = BlankDataFile();
+        PutField(data, 0, 1, "un");
+        PutField(data, 0, 9, "9E14");
+        PutField(data, 1, 1, "deux");
+        PutField(data, 1, 9, "9E14");
         folder.Write("VORNIKEL.DON", data);
         auto window = ShownWindow();
         CardListWindow *list = OpenList(*window);
@@ -230,8 +230,7 @@ private slots:
         QFETCH(QStringList, numbers);
         QFETCH(QString, status);
         RegisterFolder folder;
-        WriteRegister(folder);
-        auto window = ShownWindow();
+        auto window = ShownWindowOn(folder);
         CardListWindow *list = OpenList(*window);
 
         TypeText(list->Filter, typed);
@@ -261,8 +260,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QStringList, ascending);
         RegisterFolder folder;
-        WriteRegister(folder);
-        auto window = ShownWindow();
+        auto window = ShownWindowOn(folder);
         CardListWindow *list = OpenList(*window);
         const int column = Column(*list, title);
 
@@ -290,8 +288,7 @@ private slots:
     void enterShowsTheCardAfterStoringTheShownOne()
     {
         RegisterFolder folder;
-        WriteRegister(folder);
-        auto window = ShownWindow();
+        auto window = ShownWindowOn(folder);
         TypeInto(window->Text[4], "Dupont");  // typed, not stored yet
         CardListWindow *list = OpenList(*window);
         TypeText(list->Filter, "a");
@@ -336,8 +333,7 @@ private slots:
     void keyboardAlone()
     {
         RegisterFolder folder;
-        WriteRegister(folder);
-        auto window = ShownWindow();
+        auto window = ShownWindowOn(folder);
         window->HScroll1->setValue(2);
         CardListWindow *list = OpenList(*window);
         // The card the window shows is the current row.
@@ -366,8 +362,7 @@ private slots:
     void everyPartHasAnAccessibleName()
     {
         RegisterFolder folder;
-        WriteRegister(folder);
-        auto window = ShownWindow();
+        auto window = ShownWindowOn(folder);
         CardListWindow *list = OpenList(*window);
         QCOMPARE(list->accessibleName(), QStringLiteral("Liste des fiches"));
         QCOMPARE(list->Filter->accessibleName(), QStringLiteral("Filtrer"));
@@ -385,8 +380,7 @@ private slots:
     void everyStoredChangeShowsAtOnce()
     {
         RegisterFolder folder;
-        WriteRegister(folder);
-        auto window = ShownWindow();
+        auto window = ShownWindowOn(folder);
         CardListWindow *list = OpenList(*window);
 
         // A store: the card shown, typed into, then refreshed.

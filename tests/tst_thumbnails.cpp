@@ -112,10 +112,8 @@ private slots:
     {
         RegisterFolder folder;
         folder.Write("PHOTOS/vase.jpg", SidewaysJpeg(300, 200));
-        QByteArray data = BlankRecordBytes().repeated(RecordCount + 1);
-        auto put = [&](int record, int field, const QByteArray &text) {
-            data.replace(qsizetype(record) * RecordLength + (field - 1) * SlotLength, SlotLength, SlotFor(text));
-        };
+        QByteArray data = BlankDataFile();
+        auto put = [&](int record, int field, const QByteArray &text) { PutField(data, record, field, text); };
         put(0, 1, "Vase");
         put(0, 10, "vase.jpg,autre.jpg");
         put(2, 1, "Sans fichier");
