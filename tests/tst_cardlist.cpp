@@ -375,6 +375,12 @@ private slots:
         QCOMPARE(model->index(0, photo).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Sans photo"));
         QCOMPARE(model->index(5, photo).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Sans photo"));
         QCOMPARE(model->index(0, Column(*list, "Imprime Oui/Non")).data(Qt::AccessibleTextRole).toString(), QStringLiteral("non"));
+
+        // A field left without a caption is still named.
+        folder.Write("VORNIKEL.CFG", WithLine(7, ",; champ 5"));
+        window->CfgEdt->trigger();
+        QCOMPARE(model->headerData(6, Qt::Horizontal).toString(), QString());
+        QCOMPARE(model->headerData(6, Qt::Horizontal, Qt::AccessibleTextRole).toString(), QStringLiteral("Champ 5"));
     }
 
     void everyStoredChangeShowsAtOnce()

@@ -65,8 +65,6 @@ void OpenCardList(Form1 &window)
         return;
     }
     Reload(window, *list);
-    // Pictures changed since the list was last open are made again.
-    list->Model->ForgetPictures();
     SelectRow(*list, list->Model->RowOfRecord(ShownRecordNumber(window)));
     list->show();
     list->activateWindow();

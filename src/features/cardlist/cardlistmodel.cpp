@@ -246,6 +246,9 @@ QVariant CardListModel::headerData(int section, Qt::Orientation orientation, int
     case ColumnKind::Photo:
         return QStringLiteral("Photo");
     case ColumnKind::Field:
+        // A field the configuration leaves without a caption still has a name to be read out.
+        if (role == Qt::AccessibleTextRole && m_labels.FieldCaptions[what.Field].trimmed().isEmpty())
+            return QStringLiteral("Champ %1").arg(what.Field);
         return m_labels.FieldCaptions[what.Field];
     case ColumnKind::Amount:
         return QStringLiteral("Montant");

@@ -6,11 +6,11 @@
 #include "features/cardlist/thumbnailloader.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
-#include <QKeyEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -118,4 +118,12 @@ void CardListWindow::keyPressEvent(QKeyEvent *event)
         close();
     else
         QWidget::keyPressEvent(event);
+}
+
+// A closed list decodes no more pictures for rows nobody sees; opened again,
+// it takes them afresh from the cache, so that a changed photo shows.
+void CardListWindow::hideEvent(QHideEvent *event)
+{
+    Model->ForgetPictures();
+    QWidget::hideEvent(event);
 }

@@ -35,5 +35,6 @@ void ThumbnailLoader::Request(const QString &path)
 
 void ThumbnailLoader::Forget()
 {
+    m_pool.clear();
     m_requested.clear();
 }

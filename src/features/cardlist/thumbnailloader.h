@@ -21,7 +21,8 @@ public:
     // Asks once for the picture at `path`; asking again does nothing until
     // Forget.
     void Request(const QString &path);
-    // The pictures asked for may be asked for again (their files may have changed).
+    // The pictures asked for may be asked for again (their files may have
+    // changed); those not begun yet are dropped.
     void Forget();
 
 signals:
