@@ -148,6 +148,39 @@ private slots:
         QCOMPARE(QDir(m_cache->path() + "/thumbnails/normal").entryList(QDir::Files).size(), 1);
     }
 
+    // A photo changed while the list was closed shows changed when it opens again.
+    void aChangedPhotoIsMadeAgainWhenTheListOpensAgain()
+    {
+        RegisterFolder folder;
+        folder.Write("PHOTOS/vase.jpg", SidewaysJpeg(300, 200));
+        QByteArray data = BlankDataFile();
+        PutField(data, 0, 1, "Vase");
+        PutField(data, 0, 10, "vase.jpg");
+        folder.Write("VORNIKEL.DON", data);
+        auto window = StartWindow();
+        CardListWindow *list = window->findChild<CardListWindow *>();
+        QSignalSpy ready(list->Thumbnails, &ThumbnailLoader::ThumbnailReady);
+        window->CardList->trigger();
+        QVERIFY(ready.wait(10000));
+        list->close();
+
+        const QString vase = folder.Path("PHOTOS/vase.jpg");
+        QImage green(300, 200, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QVERIFY(green.save(vase, "JPG"));
+        QFile file(vase);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+        file.close();
+        window->CardList->trigger();
+        QVERIFY(ready.wait(10000));
+        const QImage shown = list->Model->index(0, PhotoColumn).data(Qt::DecorationRole).value<QPixmap>().toImage();
+        QVERIFY(!shown.isNull());
+        QVERIFY(shown.width() > shown.height());
+        QVERIFY(IsColour(shown, shown.width() / 2, shown.height() / 2, Qt::green));
+        QCOMPARE(QImage(CacheEntry(vase)).text("Thumb::MTime"), QString::number(MTime(vase)));
+    }
+
     void aCacheEntryIsReadBackOnlyWhileFresh_data()
     {
         QTest::addColumn<qint64>("mtimeOffset");
