@@ -6,6 +6,7 @@
 #include "features/cardlist/thumbnailloader.h"
 #include "register/photolist.h"
 
+#include <QGuiApplication>
 #include <QLocale>
 
 namespace {
@@ -260,9 +261,14 @@ QVariant CardListModel::headerData(int section, Qt::Orientation orientation, int
 
 void CardListModel::TakeThumbnail(const QString &path, const QImage &image)
 {
+    // Sharp on a high-density screen: the cache's 128 pixels serve a 64-point cell twice over.
     QPixmap picture;
-    if (!image.isNull())
-        picture = QPixmap::fromImage(image.scaled(PictureSize, PictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (!image.isNull()) {
+        const qreal density = qApp->devicePixelRatio();
+        picture = QPixmap::fromImage(image.scaled(QSize(PictureSize, PictureSize) * density, Qt::KeepAspectRatio,
+                                                  Qt::SmoothTransformation));
+        picture.setDevicePixelRatio(density);
+    }
     m_pictures.insert(path, picture);
     for (size_t i = 0; i < m_rows.size(); ++i)
         if (PhotoPath(m_cards[size_t(m_rows[i])]) == path)
