@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fichora's benchmark: each operation's median time beside a peer measured in
 // the same run on the same data, as a table and as JSON.
-//   fichora-bench [--json FILE] [--quick]
+//   fichora-bench [--json FILE] [--quick] [--liste]   (--liste: the list of the cards alone)
 
+#include "benchsupport.h"
+#include "cardlistbench.h"
 #include "measure.h"
 #include "peers.h"
 
@@ -46,18 +48,6 @@ struct Row
     QString target;  // "<= 0.5", or "report"
 };
 
-QByteArray Configuration()
-{
-    QByteArray bytes;
-    const char *lines[] = {"$,;", "Inventaire,;", "Nom,;", "Ref,;", "Date,;", "Fournisseur,;", "Lieu,;", "Etat,;",
-                           "Notes,;", "Qte,;", "Prix,;", "Photos,;", "Effacer,;", "Supprimer;", "Fiche #,;",
-                           "Total,;", "Calcul,;", "Photos,;", "Imprime,;", "Restaurer,;", "Rechercher,;",
-                           "Imprime O/N,;", "Imprime tous,;", "&Edition;"};
-    for (const char *line : lines)
-        bytes += QByteArray(line) + "\r\n";
-    return bytes;
-}
-
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -77,17 +67,6 @@ void FillRegister(Form1 &window)
         WriteRecord(window.Files, r, data);
     }
     FlushDataFiles(window.Files);
-}
-
-double PeakMemoryKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    return 0;
 }
 
 void MakeLargePhoto(const QString &path)
@@ -154,6 +133,9 @@ int main(int argc, char *argv[])
         return MeasureMemory(arguments.value(2), true);
     if (arguments.value(1) == QStringLiteral("--memory-none"))
         return MeasureMemory(arguments.value(2), false);
+    if (arguments.value(1) == QStringLiteral("--memory-liste") || arguments.value(1) == QStringLiteral("--memory-liste-fermee"))
+        return MeasureCardListMemory(arguments.value(2), arguments.value(1) == QStringLiteral("--memory-liste"));
+    const bool listOnly = arguments.contains(QStringLiteral("--liste"));
     const bool quick = arguments.contains(QStringLiteral("--quick"));
     const int fast = quick ? 200 : 2000;
     const int durable = quick ? 10 : 60;
@@ -169,6 +151,16 @@ int main(int argc, char *argv[])
     MakeLargePhoto(QStringLiteral("PHOTOS/grande.jpg"));
 
     QList<Row> rows;
+    for (const CardListBenchRow &row : BenchCardList(folder.path(), folder.filePath(QStringLiteral("PHOTOS/grande.jpg")), quick))
+        rows.append({row.Operation, row.Peer, row.Fichora, row.Other, row.Target});
+    QDir::setCurrent(folder.path());
+    if (listOnly) {
+        for (const Row &row : rows)
+            std::printf("%-62s %-52s %12.1f %12.1f %8.2f %8s\n", qPrintable(row.operation), qPrintable(row.peer),
+                        row.fichora, row.other, row.fichora / row.other, qPrintable(row.target));
+        QDir::setCurrent(start);
+        return 0;
+    }
     auto window = Start();
     FillRegister(*window);
     sqlite3 *db = OpenSqlitePeer(folder.filePath(QStringLiteral("peer.sqlite")));

@@ -199,4 +199,14 @@ QByteArray SlotFor(const QByteArray &textCp1252)
     return slot;
 }
 
+QByteArray BlankDataFile()
+{
+    return BlankRecordBytes().repeated(RecordCount + 1);
+}
+
+void PutField(QByteArray &dataFile, int record, int field, const QByteArray &textCp1252)
+{
+    dataFile.replace(qsizetype(record) * RecordLength + (field - 1) * SlotLength, SlotLength, SlotFor(textCp1252));
+}
+
 } // namespace TestSupport

@@ -66,5 +66,8 @@ QByteArray Slot(const QByteArray &dataFile, int slot);
 QByteArray RecordBytes(const QByteArray &dataFile, int record);
 QByteArray BlankRecordBytes();
 QByteArray SlotFor(const QByteArray &textCp1252);
+// A data file of 401 blank records, and field f of record r set in one.
+QByteArray BlankDataFile();
+void PutField(QByteArray &dataFile, int record, int field, const QByteArray &textCp1252);
 
 } // namespace TestSupport

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/connectevents.h"
 
+#include "features/cardlist/cardlist.h"
+#include "features/cardlist/cardlistwindow.h"
 #include "features/configmenu.h"
 #include "features/deleterestore.h"
 #include "features/photos.h"
@@ -15,9 +17,19 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QTableView>
 
 namespace {
+
+// Every change the window stores ends with a command: once the outermost one
+// is over, an open list of the cards shows the register as it now stands.
+void AfterCommand(Form1 &window)
+{
+    if (window.HandlerDepth == 0)
+        RunHandler(window, [&] { RefreshCardList(window); });
+}
 
 // The command runs under RunHandler, at once, in the thread that changed the
 // value; it takes no value from the signal.
@@ -26,6 +38,7 @@ void On(Form1 &window, Control *control, Signal signal, void (*command)(Form1 &)
 {
     QObject::connect(control, signal, &window, [&window, command](auto...) {
         RunHandler(window, [&] { command(window); });
+        AfterCommand(window);
     }, Qt::DirectConnection);
 }
 
@@ -35,6 +48,7 @@ void On(Form1 &window, Control *control, Signal signal, void (*command)(Form1 &,
 {
     QObject::connect(control, signal, &window, [&window, command](Value value) {
         RunHandler(window, [&] { command(window, value); });
+        AfterCommand(window);
     }, Qt::DirectConnection);
 }
 
@@ -72,6 +86,12 @@ void ConnectEvents(Form1 &window)
     On(window, window.CfgEdt, &QAction::triggered, CfgEdtClick);
     On(window, &window, &Form1::Image1Clicked, Image1Click);
 
+    CardListWindow *list = BuildCardList(window);
+    On(window, window.CardList, &QAction::triggered, OpenCardList);
+    On(window, list->Table, &QTableView::activated, GoToListedCard);
+    On(window, list->Filter, &QLineEdit::returnPressed, GoToListedCard);
+
+    Direct(window, &Form1::Closing, CloseCardList);
     Direct(window, &Form1::Closing, Shutdown);
     Direct(window, &Form1::BackgroundMouseMoved, BackgroundMouseMove);
     Direct(window, &Form1::BackgroundPressed, BackgroundClick);

@@ -221,6 +221,17 @@ void BuildMenu(Form1 &window)
     window.Cfg->setObjectName(QStringLiteral("Cfg"));
     window.CfgEdt = window.Cfg->addAction(QStringLiteral("&Edition '.cfg'"));
     window.CfgEdt->setObjectName(QStringLiteral("CfgEdt"));
+
+    // The action lives on Frame1, so a right click there shows it alone; its
+    // shortcut works wherever the focus is in the window. The caption names
+    // the key already, so the menu does not repeat it.
+    window.CardList = new QAction(QStringLiteral("Liste des fiches (Ctrl+L)"), window.Frame1);
+    window.CardList->setObjectName(QStringLiteral("CardList"));
+    window.CardList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    window.CardList->setShortcutContext(Qt::WindowShortcut);
+    window.CardList->setShortcutVisibleInContextMenu(false);
+    window.Frame1->addAction(window.CardList);
+    window.Frame1->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void SetTabOrder(Form1 &window)

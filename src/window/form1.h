@@ -67,6 +67,9 @@ public:
     QLabel *Label2 = nullptr;      // credit
     QMenu *Cfg = nullptr;
     QAction *CfgEdt = nullptr;
+    // « Liste des fiches »: Ctrl+L anywhere in the window, and the one item of
+    // the record-number frame's context menu.
+    QAction *CardList = nullptr;
 
     // The open register -------------------------------------------------------
 

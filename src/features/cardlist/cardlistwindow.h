@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QWidget>
+
+class CardListModel;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class ThumbnailLoader;
+
+// The list of the cards, a window of its own beside Form1 that never blocks
+// it: the filter box, the table, the status line under it. Its filter and
+// sorting are its own; going to a card and keeping it current are commands
+// (cardlist.h), wired by app/connectevents.
+class CardListWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CardListWindow(QWidget *owner);
+
+    QLineEdit *Filter = nullptr;
+    QTableView *Table = nullptr;
+    QLabel *Status = nullptr;
+    ThumbnailLoader *Thumbnails = nullptr;
+    CardListModel *Model = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+};

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "features/cardlist/cards.h"
+
+#include "register/emptyrecord.h"
+
+#include <QLocale>
+
+namespace {
+
+bool SameData(const RecordData &a, const RecordData &b)
+{
+    if (a.Mark != b.Mark)
+        return false;
+    for (int f = 0; f < FieldsPerRecord; ++f)
+        if (a.Fields[f] != b.Fields[f])
+            return false;
+    return true;
+}
+
+Card MakeCard(int record, const RecordData &data, const QLocale &language)
+{
+    Card card;
+    card.Record = record;
+    card.Data = data;
+    card.Empty = RecordDataIsEmpty(data);
+    for (int f = 0; f < FilteredFields; ++f)
+        card.Upper[f] = language.toUpper(data.Fields[f]);
+    const QString &quantity = data.Fields[QuantityField - 1];
+    const QString &price = data.Fields[AmountField - 1];
+    card.Counted = !price.startsWith(QLatin1Char(' '));
+    AddToTotal(card.Amount, quantity, price);
+    card.Price = LeadingNumber(price);
+    return card;
+}
+
+} // namespace
+
+std::vector<Card> ReadCards(const DataFiles &files, const std::vector<Card> &previous, bool *changed)
+{
+    *changed = previous.size() != size_t(RecordCount);
+    const std::vector<RecordData> records = ReadRecords(files, 0, RecordCount);
+    const QLocale language = QLocale::system();
+    std::vector<Card> cards;
+    cards.reserve(records.size());
+    for (int r = 0; r < int(records.size()); ++r) {
+        if (r < int(previous.size()) && SameData(previous[size_t(r)].Data, records[size_t(r)]))
+            cards.push_back(previous[size_t(r)]);
+        else {
+            cards.push_back(MakeCard(r, records[size_t(r)], language));
+            *changed = true;
+        }
+    }
+    return cards;
+}
+
+bool CardHolds(const Card &card, const QString &upperWanted)
+{
+    for (const QString &text : card.Upper)
+        if (text.contains(upperWanted, Qt::CaseSensitive))
+            return true;
+    return false;
+}
+
+QString AmountText(const Card &card)
+{
+    return card.Counted ? TotalText(card.Amount).trimmed() : QString();
+}
+
+QString TotalLine(const QString &prefix, const TotalSum &sum)
+{
+    return prefix + TotalText(sum);
+}

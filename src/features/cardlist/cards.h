@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "register/datafiles.h"
+#include "register/total.h"
+
+#include <QString>
+
+#include <vector>
+
+// The cards as the list shows them, read from the register: what each holds
+// and what the list filters and sorts by, worked out once a read.
+
+constexpr int FilteredFields = 7;  // the free texts, as the window searches them
+
+struct Card
+{
+    int Record = 0;                       // 0 to 399, shown as Record + 1
+    RecordData Data;
+    bool Empty = true;                    // by the window's rule
+    QString Upper[FilteredFields];        // fields 1 to 7 upper-cased by the user's language
+    TotalSum Amount;                      // quantity x price as the total counts it
+    bool Counted = false;                 // false when the price begins with a blank
+    double Price = 0;                     // the price read as the total reads it
+};
+
+// Records 0 to 399 read in one go; cards equal to those in `previous` (same
+// record, same data) are taken from it unchanged. `changed` tells whether any
+// card differs from `previous`.
+std::vector<Card> ReadCards(const DataFiles &files, const std::vector<Card> &previous, bool *changed);
+
+// Whether one of fields 1 to 7 holds `upperWanted` (already upper-cased).
+bool CardHolds(const Card &card, const QString &upperWanted);
+
+// " 12.50" as the total writes a sum; empty for a card the total leaves out.
+QString AmountText(const Card &card);
+
+// The text form the window gives its total: the prefix, then the sum.
+QString TotalLine(const QString &prefix, const TotalSum &sum);
