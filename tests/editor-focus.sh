@@ -37,13 +37,14 @@ openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 
-# Waits up to $1 tenths of a second for the command that follows to succeed.
+# Waits up to $1 tenths of a second for the command that follows to succeed;
+# generous, for a machine busy with other tests.
 wait_for() { local n=$1; shift; for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
 
 for run in $(seq "$runs"); do
   (cd "$work/register" && exec "$fichora") >/dev/null 2>&1 &
   window_pid=$!
-  wait_for 100 xdotool search --onlyvisible --pid "$window_pid" || fail "run $run: the window did not show"
+  wait_for 300 xdotool search --onlyvisible --pid "$window_pid" || fail "run $run: the window did not show"
   sleep 0.5
   window=$(xdotool search --onlyvisible --pid "$window_pid" | tail -n 1)
   # The menu opens on a click in the background's top-left corner, where the
@@ -51,9 +52,9 @@ for run in $(seq "$runs"); do
   xdotool mousemove --window "$window" 4 4 sleep 0.2 mousemove --window "$window" 5 5 sleep 0.2 click 1
   sleep 0.5
   xdotool key Down Return
-  wait_for 100 pgrep -f "mousepad $work/register/VORNIKEL.CFG" || fail "run $run: no editor was started"
+  wait_for 300 pgrep -f "mousepad $work/register/VORNIKEL.CFG" || fail "run $run: no editor was started"
   editor=$(pgrep -n -f "mousepad $work/register/VORNIKEL.CFG")
-  wait_for 100 xdotool search --onlyvisible --pid "$editor" || fail "run $run: the editor showed no window"
+  wait_for 300 xdotool search --onlyvisible --pid "$editor" || fail "run $run: the editor showed no window"
   # Past the second the window waits on the editor and its configuration reload.
   sleep 2
   active=$(xdotool getactivewindow getwindowpid 2>/dev/null || echo none)
