@@ -37,12 +37,13 @@ cmake --build "$root/build-fuzz" -j "$jobs"
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   work="$root/build-fuzz/run"
   rm -rf "$work"
-  for target in datafiles config total cp1252 journal; do
+  for target in datafiles config total cp1252 journal tableur; do
     # Inputs no longer than the code needs, so that each run stays cheap.
     case $target in
       config) max_len=40000 ;;  # past the reader's 16 KiB chunks
       total) max_len=256 ;;     # two records of 50-byte texts, or a hundred short ones
       datafiles) max_len=2048 ;;  # the print marks of all 401 records and two records at the end
+      tableur) max_len=1024 ;;  # a header and a few rows, or a few records of short texts
       *) max_len=4096 ;;
     esac
     mkdir -p "$work/$target"
