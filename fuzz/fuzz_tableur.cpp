@@ -106,14 +106,6 @@ std::vector<RecordData> Records(const QByteArray &bytes)
     return records;
 }
 
-bool Same(const RecordData &a, const RecordData &b)
-{
-    for (int f = 0; f < FieldsPerRecord; ++f)
-        if (a.Fields[f] != b.Fields[f])
-            return false;
-    return a.Mark == b.Mark;
-}
-
 void RoundTrip(const std::vector<RecordData> &records, const QStringList &captions, NumberForm form)
 {
     QByteArray csv = CsvByteOrderMark() + CsvHeaderRow(captions, form);
@@ -132,7 +124,7 @@ void RoundTrip(const std::vector<RecordData> &records, const QStringList &captio
             RecordData back;
             QString problem;
             FUZZ_CHECK(RecordFromRow(rows, rows.Rows[qsizetype(r)], current, true, &back, &problem));
-            FUZZ_CHECK(Same(back, records[r]));
+            FUZZ_CHECK(SameRecord(back, records[r]));
         }
     }
 }

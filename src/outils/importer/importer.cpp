@@ -130,43 +130,50 @@ QString Span(int first, int last)
                          : QStringLiteral("les fiches %1 à %2").arg(first + 1).arg(last + 1);
 }
 
-// "1 fiche changée", "2 fiches changées": the noun and its participle agree with n.
+// "1 fiche", "2 fiches"; with a participle, "1 fiche changée", "2 fiches changées".
 QString Counted(int n, const QString &noun, const QString &participle = QString())
 {
     const QString s = n > 1 ? QStringLiteral("s") : QString();
     return QStringLiteral("%1 %2%3").arg(n).arg(noun, s) + (participle.isEmpty() ? QString() : QLatin1Char(' ') + participle + s);
 }
 
-QString Agreed(int first, int last, const QString &participle)
+// "est"/"sont", "serait"/"seraient", and "garde"/"gardent"... as the subject is one or more.
+QString Verb(int n, bool future, const QString &one, const QString &many, const QString &oneFuture, const QString &manyFuture)
 {
-    return participle + (first == last ? QString() : QStringLiteral("s"));
+    return future ? (n > 1 ? manyFuture : oneFuture) : (n > 1 ? many : one);
+}
+
+// The fields --remplacer keeps because the file has no column for them.
+QString KeptFields(const QStringList &missing, bool future)
+{
+    const int n = int(missing.size());
+    return QStringLiteral(" ; sans colonne dans le fichier, %1 « %2 » %3 le texte des fiches")
+        .arg(n > 1 ? QStringLiteral("les champs") : QStringLiteral("le champ"), missing.join(QStringLiteral(" », « ")),
+             Verb(n, future, QStringLiteral("garde"), QStringLiteral("gardent"), QStringLiteral("garderait"), QStringLiteral("garderaient")));
 }
 
 // What the import does, in one line.
 QString Description(const Plan &plan, const ImportedRows &rows, const QStringList &captions, bool replace, bool future)
 {
     const int count = int(plan.Targets.size());
-    const QString verb = future ? QStringLiteral("seraient") : QStringLiteral("sont");
     QString what;
-    if (replace) {
-        what = count == 0 ? QStringLiteral("toutes les fiches %1 vidées").arg(verb)
-                          : QStringLiteral("%1 %2 %3 par %4").arg(Span(0, count - 1), count == 1 ? (future ? QStringLiteral("serait") : QStringLiteral("est")) : verb,
-                                                                 Agreed(0, count - 1, QStringLiteral("remplacée")), Counted(count, QStringLiteral("ligne")));
-        if (count > 0 && count < RecordCount)
-            what += QStringLiteral(", %1 %2").arg(Span(count, RecordCount - 1), Agreed(count, RecordCount - 1, QStringLiteral("vidée")));
+    if (replace && count == 0) {
+        what = QStringLiteral("toutes les fiches %1 vidées").arg(future ? QStringLiteral("seraient") : QStringLiteral("sont"));
+    } else if (replace) {
+        const QString s = count > 1 ? QStringLiteral("s") : QString();
+        what = QStringLiteral("%1 %2 remplacée%3 par %4")
+                   .arg(Span(0, count - 1), Verb(count, future, QStringLiteral("est"), QStringLiteral("sont"), QStringLiteral("serait"), QStringLiteral("seraient")), s,
+                        Counted(count, QStringLiteral("ligne")));
+        if (count < RecordCount)
+            what += QStringLiteral(", %1 vidée%2").arg(Span(count, RecordCount - 1), count < RecordCount - 1 ? QStringLiteral("s") : QString());
         const QStringList missing = MissingColumns(rows, captions);
-        if (count > 0 && !missing.isEmpty())
-            what += QStringLiteral(" ; sans colonne dans le fichier, %1 %2 %3 texte des fiches")
-                        .arg(missing.size() == 1 ? QStringLiteral("le champ") : QStringLiteral("les champs"),
-                             QStringLiteral("« ") + missing.join(QStringLiteral(" », « ")) + QStringLiteral(" »"),
-                             future ? (missing.size() == 1 ? QStringLiteral("garderait le") : QStringLiteral("garderaient le"))
-                                    : (missing.size() == 1 ? QStringLiteral("garde le") : QStringLiteral("gardent le")));
+        if (!missing.isEmpty())
+            what += KeptFields(missing, future);
+    } else if (count == 0) {
+        what = QStringLiteral("aucune fiche à importer");
     } else {
-        what = count == 0 ? QStringLiteral("aucune fiche à importer")
-                          : QStringLiteral("%1 dans %2").arg(Counted(count, QStringLiteral("fiche"), future ? QStringLiteral("serait importée") : QStringLiteral("importée")),
-                                                             Span(plan.FirstTarget, plan.LastTarget));
-        if (count > 1)
-            what.replace(QStringLiteral("serait importées"), QStringLiteral("seraient importées"));
+        const QString participle = Verb(count, future, QStringLiteral("importée"), QStringLiteral("importée"), QStringLiteral("serait importée"), QStringLiteral("seraient importée"));
+        what = QStringLiteral("%1 dans %2").arg(Counted(count, QStringLiteral("fiche"), participle), Span(plan.FirstTarget, plan.LastTarget));
     }
     return what + QStringLiteral(" (%1)").arg(Counted(plan.Changed, QStringLiteral("fiche"), QStringLiteral("changée")));
 }
