@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -331,9 +332,10 @@ private slots:
         }
     }
 
-    // A price and a text changed in Calc itself, saved by Calc as CSV: the
-    // import changes those two cells and nothing else, whether Calc read
-    // the file detecting special numbers or not.
+    // A text changed in Calc itself, and two prices formatted there as euros
+    // (one of them changed), saved by Calc as CSV: the import changes those
+    // two cells and nothing else, whether Calc read the file detecting
+    // special numbers or not.
     void editInCalcChangesOnlyTheEditedCells_data()
     {
         QTest::addColumn<QString>("fods");
@@ -347,13 +349,23 @@ private slots:
         QFile original(Work(fods + "/awkward.fods"));
         QVERIFY(original.open(QIODevice::ReadOnly));
         QString document = QString::fromUtf8(original.readAll());
-        const QList<std::pair<QString, QString>> edits = {
-            {QStringLiteral("<text:p>À modifier</text:p>"), QStringLiteral("<text:p>Modifié</text:p>")},
-            {QStringLiteral("office:value=\"4321.5\""), QStringLiteral("office:value=\"4400.25\"")},
-            {QStringLiteral("<text:p>4321,5</text:p>"), QStringLiteral("<text:p>4400,25</text:p>")}};
-        for (const auto &[before, after] : edits) {
-            QCOMPARE(document.count(before), 1);
-            document.replace(before, after);
+        QCOMPARE(document.count(QStringLiteral("<text:p>À modifier</text:p>")), 1);
+        document.replace(QStringLiteral("<text:p>À modifier</text:p>"), QStringLiteral("<text:p>Modifié</text:p>"));
+        // The cell style a user gives a price column: euros, thousands grouped.
+        document.replace(QStringLiteral("<office:automatic-styles>"),
+                         QStringLiteral("<office:automatic-styles><number:currency-style style:name=\"NEUR\"><number:number number:decimal-places=\"2\" "
+                                        "number:min-decimal-places=\"2\" number:min-integer-digits=\"1\" number:grouping=\"true\"/>"
+                                        "<number:text> </number:text><number:currency-symbol number:language=\"fr\" number:country=\"FR\">€"
+                                        "</number:currency-symbol></number:currency-style><style:style style:name=\"ceEUR\" style:family=\"table-cell\" "
+                                        "style:parent-style-name=\"Default\" style:data-style-name=\"NEUR\"/>"));
+        for (const auto &[before, after] : {std::pair<const char *, const char *>{"4321.5", "4400.25"}, {"-2.25", "-2.25"}}) {
+            const QRegularExpression cell(QStringLiteral("<table:table-cell[^>]*office:value=\"%1\"[^>]*>.*?</table:table-cell>")
+                                              .arg(QRegularExpression::escape(QLatin1String(before))),
+                                          QRegularExpression::DotMatchesEverythingOption);
+            QCOMPARE(document.count(cell), 1);
+            document.replace(cell, QStringLiteral("<table:table-cell table:style-name=\"ceEUR\" office:value-type=\"currency\" office:currency=\"EUR\" "
+                                                  "office:value=\"%1\" calcext:value-type=\"currency\"><text:p>%1 €</text:p></table:table-cell>")
+                                       .arg(QLatin1String(after)));
         }
         QDir().mkpath(Work("edited/" + fods));
         QFile edited(Work("edited/" + fods + "/awkward.fods"));
@@ -361,6 +373,10 @@ private slots:
         edited.close();
         QVERIFY(ConvertFiles("profil-fr", "fr-FR", "1036", false, {edited.fileName()}, SaveOptions.arg(76).arg(1036), "edited-csv/" + fods));
 
+        QFile saved(Work("edited-csv/" + fods + "/awkward.csv"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QString csv = QString::fromUtf8(saved.readAll());
+        QVERIFY2(csv.contains(QStringLiteral("4\u00a0400,25 €")) && csv.contains(QStringLiteral("-2,25 €")), qPrintable(csv.left(2000)));
         const QString copy = Copy("awkward", Work("copies/edited-" + fods));
         const Outcome outcome = Run(copy, {"importer", Work("edited-csv/" + fods + "/awkward.csv"), "--remplacer"});
         QVERIFY2(outcome.Status == 0, qPrintable(outcome.Text()));
