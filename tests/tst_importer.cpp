@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 using namespace OutilsSupport;
@@ -509,6 +511,27 @@ private slots:
         QVERIFY2(old.Text().contains("la colonne « Marque » figure deux fois.\nUn champ s'appelle « Marque » : "
                                      "nommez la colonne de la marque d'impression « Marque d'impression »."),
                  qPrintable(old.Text()));
+    }
+
+    // The system's reasons, in French.
+    void exportFailuresSayWhyInFrench()
+    {
+        RegisterFolder folder;
+        MakeRegister(folder.Path(), {});
+        const Outcome missingFolder = Run(folder.Path(), {"exporter", "absent/fiches.csv"});
+        QCOMPARE(missingFolder.Status, 1);
+        QVERIFY2(missingFolder.Err.contains("Impossible d'écrire le fichier absent/fiches.csv : le fichier ou le dossier n'existe pas."),
+                 missingFolder.Err);
+        if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+            QProcess process;
+            process.setWorkingDirectory(folder.Path());
+            process.setStandardOutputFile(QStringLiteral("/dev/full"));
+            process.start(QStringLiteral(FICHORA_OUTILS_PATH), {"exporter"});
+            QVERIFY(process.waitForFinished(-1));
+            QCOMPARE(process.exitCode(), 1);
+            QVERIFY2(QString::fromUtf8(process.readAllStandardError()).contains("Impossible d'écrire sur la sortie standard : le disque est plein."),
+                     "no reason given");
+        }
     }
 
     void waitsForTheWindow()

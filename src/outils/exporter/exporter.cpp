@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdio>
 
 const char ExporterHelp[] =
@@ -81,10 +82,15 @@ void WarnAboutTexts(const QList<int> &records)
                         one ? QStringLiteral("la") : QStringLiteral("les")));
 }
 
-bool WriteToStandardOutput(const QByteArray &csv)
+// False, with the system's reason in *reason, when the bytes could not all go out.
+bool WriteToStandardOutput(const QByteArray &csv, QString *reason)
 {
+    errno = 0;
     const size_t written = std::fwrite(csv.constData(), 1, size_t(csv.size()), stdout);
-    return std::fflush(stdout) == 0 && written == size_t(csv.size());
+    if (std::fflush(stdout) == 0 && written == size_t(csv.size()))
+        return true;
+    *reason = SystemErrorText(errno);
+    return false;
 }
 
 int WriteToFile(const RegisterPaths &paths, const QString &target, const QByteArray &csv, int recordCount)
@@ -137,8 +143,9 @@ int Exporter(const QStringList &words)
     const QString target = arguments.Positional.value(0, QStringLiteral("-"));
     if (target != QLatin1String("-"))
         return WriteToFile(paths, target, csv, recordCount);
-    if (!WriteToStandardOutput(csv)) {
-        PrintError(QStringLiteral("Impossible d'écrire sur la sortie standard."));
+    QString reason;
+    if (!WriteToStandardOutput(csv, &reason)) {
+        PrintError(QStringLiteral("Impossible d'écrire sur la sortie standard : %1.").arg(reason));
         return ExitProblem;
     }
     return ExitOk;
