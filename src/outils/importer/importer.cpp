@@ -62,6 +62,7 @@ struct Plan
     int Changed = 0;                       // records whose content changes
     int FirstTarget = -1;
     int LastTarget = -1;
+    QStringList Kept;                      // fields --remplacer keeps, the file having no column for them
 };
 
 bool SameRecord(const RecordData &a, const RecordData &b)
@@ -111,6 +112,8 @@ bool MakePlan(const ImportedRows &rows, const std::vector<RecordData> &current, 
         plan->Targets.push_back(target);
     }
     if (replace) {
+        if (row > 0)
+            plan->Kept = MissingColumns(rows);
         for (int r = row; r < RecordCount; ++r)
             plan->After[size_t(r)] = BlankRecordData();
     }
@@ -153,7 +156,7 @@ QString KeptFields(const QStringList &missing, bool future)
 }
 
 // What the import does, in one line.
-QString Description(const Plan &plan, const ImportedRows &rows, const QStringList &captions, bool replace, bool future)
+QString Description(const Plan &plan, bool replace, bool future)
 {
     const int count = int(plan.Targets.size());
     QString what;
@@ -166,9 +169,8 @@ QString Description(const Plan &plan, const ImportedRows &rows, const QStringLis
                         Counted(count, QStringLiteral("ligne")));
         if (count < RecordCount)
             what += QStringLiteral(", %1 vidée%2").arg(Span(count, RecordCount - 1), count < RecordCount - 1 ? QStringLiteral("s") : QString());
-        const QStringList missing = MissingColumns(rows, captions);
-        if (!missing.isEmpty())
-            what += KeptFields(missing, future);
+        if (!plan.Kept.isEmpty())
+            what += KeptFields(plan.Kept, future);
     } else if (count == 0) {
         what = QStringLiteral("aucune fiche à importer");
     } else {
@@ -202,8 +204,7 @@ int Refuse(const QString &file, const QString &problem)
     return ExitProblem;
 }
 
-int ImportInto(DataFiles &files, const RegisterPaths &paths, const QString &file, const ImportedRows &rows,
-               const QStringList &captions, bool replace, bool trial)
+int ImportInto(DataFiles &files, const RegisterPaths &paths, const QString &file, const ImportedRows &rows, bool replace, bool trial)
 {
     const std::vector<RecordData> current = ReadRecords(files, 0, RecordCount);
     Plan plan;
@@ -211,7 +212,7 @@ int ImportInto(DataFiles &files, const RegisterPaths &paths, const QString &file
     if (!MakePlan(rows, current, replace, &plan, &problem))
         return Refuse(file, problem);
     if (trial) {
-        PrintOut(QStringLiteral("Essai, rien n'a été écrit : %1.").arg(Description(plan, rows, captions, replace, true)));
+        PrintOut(QStringLiteral("Essai, rien n'a été écrit : %1.").arg(Description(plan, replace, true)));
         return ExitOk;
     }
     if (plan.Changed == 0) {
@@ -230,7 +231,7 @@ int ImportInto(DataFiles &files, const RegisterPaths &paths, const QString &file
         PrintError(failure.Message + QStringLiteral("\nL'importation a échoué ; le registre d'avant est dans %1.").arg(Shown(paths, backup)));
         return ExitProblem;
     }
-    PrintOut(QStringLiteral("%1 : %2 ; sauvegarde d'avant dans %3.").arg(file, Description(plan, rows, captions, replace, false), Shown(paths, backup)));
+    PrintOut(QStringLiteral("%1 : %2 ; sauvegarde d'avant dans %3.").arg(file, Description(plan, replace, false), Shown(paths, backup)));
     return ExitOk;
 }
 
@@ -310,7 +311,7 @@ int Importer(const QStringList &words)
         if (!trial && !LockDataFiles(files))
             PrintError(QStringLiteral("Le registre est ouvert dans Fichora : fermez sa fenêtre, puis recommencez. Rien n'a été écrit."));
         else
-            status = ImportInto(files, paths, file, rows, captions, replace, trial);
+            status = ImportInto(files, paths, file, rows, replace, trial);
     } catch (const FileError &failure) {
         PrintError(failure.Message);
     }

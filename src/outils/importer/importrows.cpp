@@ -175,6 +175,7 @@ ImportedRows RowsFromTable(const CsvTable &table, const QStringList &captions, N
 {
     ImportedRows result;
     result.Form = form;
+    result.Captions = captions;
     if (table.Rows.isEmpty()) {
         result.Problem = QStringLiteral("le fichier est vide : il lui faut au moins la ligne des titres.");
         return result;
@@ -244,8 +245,9 @@ QString TableProblem(const CsvTable &table)
     return QStringLiteral("ligne %1, colonne %2 : %3.").arg(table.ErrorRow).arg(ColumnName(titles, table.ErrorColumn - 1), table.Problem);
 }
 
-QStringList MissingColumns(const ImportedRows &rows, const QStringList &captions)
+QStringList MissingColumns(const ImportedRows &rows)
 {
+    const QStringList &captions = rows.Captions;
     QStringList missing;
     for (int f = 1; f <= FieldsPerRecord; ++f)
         if (!rows.HasColumn[f - 1])

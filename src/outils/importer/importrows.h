@@ -28,6 +28,7 @@ struct ImportedRows
     QList<ImportedRow> Rows;   // from the second row on; blank rows after the last one with a text left out
     QString Problem;           // French, names the row and the column
     NumberForm Form = NumberForm::Comma;
+    QStringList Captions;                      // the field captions the header was read against
     bool HasColumn[FieldsPerRecord + 1] = {};  // fields 1 to 10 at 0 to 9, the mark at 10
     QString Titles[FieldsPerRecord + 1];       // the column titles as the file writes them
 };
@@ -48,7 +49,7 @@ bool RecordFromRow(const ImportedRows &rows, const ImportedRow &row, const Recor
 QString TableProblem(const CsvTable &table);
 
 // The fields without a column, by caption: what --remplacer keeps.
-QStringList MissingColumns(const ImportedRows &rows, const QStringList &captions);
+QStringList MissingColumns(const ImportedRows &rows);
 
 // The window's rule: no text in any field but the quantity.
 bool IsEmptyRecord(const RecordData &data);
