@@ -405,9 +405,12 @@ private slots:
         for (const char *text : {"0012", "12/03/2024", "12/03/24", "3/4", "1 1/2", "12-03-2024", "2024-03-12", "12.03.2024", "12:30",
                                  "12:30:00", "10:00 AM", "50 %", "3,5 %", "mars 2024", "12 mars", "janv. 2024", "Mai 68", "VRAI",
                                  "faux", "TRUE", "False", "1E5", "1,5E+02", "9876543210987655", "(5)", "12 €", "$5", "1 234", "0,5",
-                                 "-5", "=1+1", "'0012"})
+                                 "-5", "=1+1", "'0012", "lundi 12 mars 2024", "lun. 12 mars 2024", "12 mars 24 10:00",
+                                 "Monday, March 4, 2024", "2024-03-12T10:00", "12,-", "5-", "10 AM", "12:30 pm", "vrai", "(5 €)",
+                                 "1 000 €", "12:30:15,5"})
             QTest::newRow(text) << QString::fromUtf8(text) << true;
-        for (const char *text : {"Chaise", "12", "987654321098765", "0", "A-12", "mars", "Vraiment", "12 chaises", "'abc", "Réf. 12/B", ""})
+        for (const char *text : {"Chaise", "12", "987654321098765", "0", "A-12", "mars", "Vraiment", "12 chaises", "'abc", "Réf. 12/B", "1er mars",
+                                 "Mardi gras", "3e étage", "T2", ""})
             QTest::newRow(*text ? text : "empty") << QString::fromUtf8(text) << false;
     }
 

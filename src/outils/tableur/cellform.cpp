@@ -47,18 +47,24 @@ bool ReadAsRewrittenNumber(const QString &text)
     return Matches(number, text) && text.contains(digit) && !Matches(shownAsWritten, text);
 }
 
-// "mars 2024", "12 mars", "12-mars-24", "Mar 5": dates with a month's name.
+// "mars 2024", "12 mars", "12-mars-24", "Mar 5", "lundi 12 mars 2024 10:00",
+// "Monday, March 4, 2024": dates with a month's name, and ISO dates with a time.
 bool ReadAsDateWithMonth(const QString &text)
 {
     static const QRegularExpression date(
-        QStringLiteral("^" BLANK "*([0-9]{1,4}" BLANK "*[-./,]?" BLANK "*)?"
+        QStringLiteral("^" BLANK "*((lundi|lun|mardi|mercredi|mer|jeudi|jeu|vendredi|ven|samedi|sam|dimanche|dim"
+                       "|monday|mon|tuesday|tue|wednesday|wed|thursday|thu|friday|fri|saturday|sat|sunday|sun)\\.?,?" BLANK "+)?"
+                       "([0-9]{1,4}" BLANK "*[-./,]?" BLANK "*)?"
                        "(janvier|janv|jan|january|février|fevrier|févr|fevr|fév|fev|february|feb|mars|march|mar|avril|avr|april|apr"
                        "|mai|may|juin|june|jun|juillet|juil|july|jul|août|aout|aoû|august|aug|septembre|sept|september|sep"
                        "|octobre|october|oct|novembre|november|nov|décembre|decembre|déc|dec|december)\\.?"
-                       "(" BLANK "*[-./,]?" BLANK "*[0-9]{1,4})?" BLANK "*$"),
+                       "(" BLANK "*[-./,]?" BLANK "*[0-9]{1,4}){0,2}"
+                       "(" BLANK "+[0-9]{1,2}(:[0-9]{1,2}){1,2}([.,][0-9]+)?(" BLANK "*(am|pm))?)?" BLANK "*$"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression isoWithTime(
+        QStringLiteral("^" BLANK "*[0-9]{1,4}-[0-9]{1,2}-[0-9]{1,2}T[0-9]{1,2}(:[0-9]{1,2}){1,2}([.,][0-9]+)?" BLANK "*$"));
     static const QRegularExpression digit(QStringLiteral("[0-9]"));
-    return text.contains(digit) && Matches(date, text);
+    return text.contains(digit) && (Matches(date, text) || Matches(isoWithTime, text));
 }
 
 // A spreadsheet in either language reads these as truth values.
