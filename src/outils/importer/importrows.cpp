@@ -156,7 +156,11 @@ bool NumberText(const QString &incoming, const QString &stored, int field, Numbe
 
 QString NotANumber(const ImportedRows &rows, const ImportedRow &row, int field)
 {
-    const QString example = field == QuantityField ? QStringLiteral("3, 2,5 ou 1 000") : QStringLiteral("129,90, 1 234,50, 129,90 € ou (5,00)");
+    const bool point = rows.Form == NumberForm::Point;
+    const QString example = field == QuantityField
+                                ? (point ? QStringLiteral("« 3 », « 2.5 » ou « 1,000 »") : QStringLiteral("« 3 », « 2,5 » ou « 1 000 »"))
+                                : (point ? QStringLiteral("« 129.90 », « 1,234.50 », « $129.90 » ou « (5.00) »")
+                                         : QStringLiteral("« 129,90 », « 1 234,50 », « 129,90 € » ou « (5,00) »"));
     return QStringLiteral("ligne %1, colonne « %2 » : « %3 » n'est pas un nombre ; on écrit par exemple %4.")
         .arg(row.Row).arg(ShownText(rows.Titles[field - 1]), ShownText(row.Data.Fields[field - 1]), example);
 }
