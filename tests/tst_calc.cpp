@@ -110,6 +110,15 @@ void WriteProfile(const QString &folder, const QString &locale)
 
 const QStringList Registers = {"inventaire", "collection", "awkward"};
 
+// Calc's documents of the export, as it read the CSV file: special numbers
+// (dates, times, percentages...) ignored or detected.
+void AddCalcDocuments()
+{
+    QTest::addColumn<QString>("fods");
+    QTest::newRow("special numbers ignored") << QStringLiteral("fods");
+    QTest::newRow("special numbers detected") << QStringLiteral("fods-special");
+}
+
 // Separator ";", quote '"', the character set, from line 1, the language, cells saved as shown.
 const QString SaveOptions = QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,%1,1,,%2,false,false,true,false,false");
 
@@ -271,12 +280,7 @@ private slots:
 
     // With formulas evaluated, no text becomes a formula, and each reads as
     // it stands, behind an apostrophe where it needs one.
-    void textsStayTexts_data()
-    {
-        QTest::addColumn<QString>("fods");
-        QTest::newRow("special numbers ignored") << QStringLiteral("fods");
-        QTest::newRow("special numbers detected") << QStringLiteral("fods-special");
-    }
+    void textsStayTexts_data() { AddCalcDocuments(); }
 
     void textsStayTexts()
     {
@@ -336,12 +340,7 @@ private slots:
     // (one of them changed), saved by Calc as CSV: the import changes those
     // two cells and nothing else, whether Calc read the file detecting
     // special numbers or not.
-    void editInCalcChangesOnlyTheEditedCells_data()
-    {
-        QTest::addColumn<QString>("fods");
-        QTest::newRow("special numbers ignored") << QStringLiteral("fods");
-        QTest::newRow("special numbers detected") << QStringLiteral("fods-special");
-    }
+    void editInCalcChangesOnlyTheEditedCells_data() { AddCalcDocuments(); }
 
     void editInCalcChangesOnlyTheEditedCells()
     {
