@@ -392,37 +392,57 @@ private slots:
         QVERIFY2(outcome.Text().contains("(2 fiches changées)"), qPrintable(outcome.Text()));
     }
 
-    // Prices in the forms a French spreadsheet shows them: once imported,
-    // the window's total is the sum Calc makes of the same file.
+    // Prices in the forms a spreadsheet shows them, French or English: once
+    // imported, the window's total is the sum Calc makes of the same file.
+    void windowTotalIsCalcSumProduct_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("French") << QByteArray("D\xc3\xa9signation;Quantit\xc3\xa9;Prix\r\n"
+                                              "Chaise;2;1\xc2\xa0" "234,50\r\n"
+                                              "Table;1;129,90 \xe2\x82\xac\r\n"
+                                              "Avoir;3;(5,00)\r\n"
+                                              "Vis;1;0,50 \xe2\x82\xac\r\n"
+                                              "\xc3\x89" "crou;1 000;0,05\r\n"
+                                              "Remise;1;-12,5\r\n"
+                                              "Lot;4;1 000,25 \xe2\x82\xac\r\n")
+                                << false;
+        QTest::newRow("English") << QByteArray("D\xc3\xa9signation;Quantit\xc3\xa9;Prix\r\n"
+                                               "Chaise;2;\"1,234.50\"\r\n"
+                                               "Table;1;$129.90\r\n"
+                                               "Avoir;3;(5.00)\r\n"
+                                               "Vis;1;$0.50\r\n"
+                                               "\xc3\x89" "crou;\"1,000\";0.05\r\n"
+                                               "Remise;1;-12.5\r\n"
+                                               "Lot;4;\"$1,000.25\"\r\n")
+                                 << true;
+    }
+
     void windowTotalIsCalcSumProduct()
     {
-        const QByteArray rows = "D\xc3\xa9signation;Quantit\xc3\xa9;Prix\r\n"
-                                "Chaise;2;1\xc2\xa0" "234,50\r\n"
-                                "Table;1;129,90 \xe2\x82\xac\r\n"
-                                "Avoir;3;(5,00)\r\n"
-                                "Vis;1;0,50 \xe2\x82\xac\r\n"
-                                "\xc3\x89" "crou;1 000;0,05\r\n"
-                                "Remise;1;-12,5\r\n"
-                                "Lot;4;1 000,25 \xe2\x82\xac\r\n";
+        QFETCH(QByteArray, rows);
+        QFETCH(bool, english);
+        const QString name = english ? QStringLiteral("english") : QStringLiteral("french");
         QDir().mkpath(Work("sommes"));
-        QFile forCalc(Work("sommes/prix.csv"));
+        QFile forCalc(Work("sommes/" + name + ".csv"));
         QVERIFY(forCalc.open(QIODevice::WriteOnly));
         forCalc.write(rows + ";;\"=SUMPRODUCT(B2:B8;C2:C8)\"\r\n");
         forCalc.close();
-        QVERIFY(ConvertFiles("profil-fr", "fr-FR", "1036", true, {forCalc.fileName()}, "fods", "sommes-fods"));
-        const Sheet sheet = ReadFlatSheet(Work("sommes-fods/prix.fods"));
+        QVERIFY(english ? ConvertFiles("profil-en", "en-US", "1033", true, {forCalc.fileName()}, "fods", "sommes-fods")
+                        : ConvertFiles("profil-fr", "fr-FR", "1036", true, {forCalc.fileName()}, "fods", "sommes-fods"));
+        const Sheet sheet = ReadFlatSheet(Work("sommes-fods/" + name + ".fods"));
         QCOMPARE(sheet.size(), 9);
         const Cell sum = sheet.at(8).value(2);
         QVERIFY2(sum.Type == QLatin1String("float") && sum.Formula, qPrintable(sum.Text));
 
-        const QString folder = Work("sommes/registre");
+        const QString folder = Work("sommes/registre-" + name);
         QDir().mkpath(folder);
         QVERIFY(QFile::copy(Register("inventaire") + QStringLiteral("/VORNIKEL.CFG"), folder + QStringLiteral("/VORNIKEL.CFG")));
         MakeRegister(folder, {});
         QFile file(folder + QStringLiteral("/prix.csv"));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(rows) == rows.size());
         file.close();
-        const Outcome outcome = Run(folder, {"importer", "prix.csv"});
+        const Outcome outcome = Run(folder, english ? QStringList{"importer", "prix.csv", "--point"} : QStringList{"importer", "prix.csv"});
         QVERIFY2(outcome.Status == 0, qPrintable(outcome.Text()));
         DataFiles files;
         OpenDataFilesForReading(files, folder + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
