@@ -134,6 +134,9 @@ private slots:
         QTest::newRow("UTF-8 but for one byte")
             << Header + "Caf\xc3\xa9;;;;;;;1;2;;0\r\nTh\xc3\xa9;R\xe9" "f;;;;;;1;2;;0\r\n" << QStringList{}
             << "ligne 3, colonne « Référence » : l'octet 0xE9 n'est pas de l'UTF-8";
+        QTest::newRow("a bad byte before the UTF-8 accents")
+            << QByteArray("Prix;D\xe9signation\r\n1;Caf\xc3\xa9\r\n") << QStringList{}
+            << "ligne 1, colonne n° 2 : l'octet 0xE9 n'est pas de l'UTF-8";
         QTest::newRow("UTF-8 mark, then a bad byte at a row's start")
             << QByteArray("\xef\xbb\xbfPrix;Quantit\xc3\xa9\r\n1;2\r\n\x96;3\r\n") << QStringList{}
             << "ligne 3, colonne « Prix » : l'octet 0x96 n'est pas de l'UTF-8";

@@ -41,17 +41,17 @@ int Utf8SequenceLength(const QByteArray &bytes, qsizetype at)
     return value < lowest || value > 0x10FFFF || surrogate ? 0 : length;
 }
 
+// The whole file is looked at: a bad byte early on does not make the
+// accents written after it in UTF-8 count for nothing.
 Utf8Check CheckUtf8(const QByteArray &bytes, qsizetype from)
 {
     Utf8Check check;
     for (qsizetype at = from; at < bytes.size();) {
         const int length = Utf8SequenceLength(bytes, at);
-        if (length == 0) {
+        if (length == 0 && check.FirstBadByte < 0)
             check.FirstBadByte = at;
-            return check;
-        }
         check.HasMultiByte = check.HasMultiByte || length > 1;
-        at += length;
+        at += qMax(length, 1);
     }
     return check;
 }
