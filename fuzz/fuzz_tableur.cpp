@@ -40,7 +40,8 @@ QStringList Captions(bool markCaption)
 bool HasControlCharacter(const QString &text, bool lineBreaks)
 {
     for (const QChar c : text)
-        if (IsControlCharacter(c) || (!lineBreaks && (c == QLatin1Char('\r') || c == QLatin1Char('\t'))))
+        if (IsControlCharacter(c) || c.category() == QChar::Other_Format
+            || (!lineBreaks && (c == QLatin1Char('\r') || c == QLatin1Char('\t'))))
             return true;
     return false;
 }

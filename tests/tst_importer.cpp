@@ -95,6 +95,9 @@ private slots:
         QTest::newRow("character outside Windows-1252")
             << Header + "Chaise;;;;;;;1;2;;0\r\nTable \xce\xa9;;;;;;;1;2;;0\r\n" << QStringList{}
             << "ligne 3, colonne « Désignation » : le caractère « Ω » (U+03a9)";
+        QTest::newRow("right-to-left override, shown by its code")
+            << Header + "Chaise \xe2\x80\xae" "esiahc;;;;;;;1;2;;0\r\n" << QStringList{}
+            << "ligne 2, colonne « Désignation » : le caractère « [U+202E] » (U+202e) n'existe pas en Windows-1252";
         QTest::newRow("mark other than 0, 1 or empty")
             << Header + "Chaise;;;;;;;1;2;;oui\r\n" << QStringList{} << "ligne 2, colonne « Marque » : « oui » n'est pas une marque";
         QTest::newRow("quote never closed")

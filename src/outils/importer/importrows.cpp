@@ -81,7 +81,7 @@ QString FieldProblem(const QString &text, int field)
             const qsizetype width = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
             const QString character = text.mid(i, width);
             return QStringLiteral("le caractère « %1 » (U+%2) n'existe pas en Windows-1252, le jeu de caractères du registre")
-                .arg(ShownText(character).startsWith(QLatin1Char('[')) ? QStringLiteral("?") : character)
+                .arg(ShownText(character))
                 .arg(character.toUcs4().value(0), 4, 16, QLatin1Char('0'));
         }
     }

@@ -7,7 +7,7 @@ constexpr qsizetype ShownLength = 60;
 
 bool Hidden(QChar c)
 {
-    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format || c.isSurrogate()
+    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
            || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph;
 }
 
@@ -18,10 +18,14 @@ QString ShownText(const QString &text)
     QString shown;
     for (qsizetype i = 0; i < text.size() && i < ShownLength; ++i) {
         const QChar c = text.at(i);
-        if (Hidden(c))
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        if (pair) {
+            shown += text.mid(i++, 2);
+        } else if (Hidden(c) || c.isSurrogate()) {
             shown += QStringLiteral("[U+%1]").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-        else
+        } else {
             shown += c;
+        }
     }
     if (text.size() > ShownLength)
         shown += QStringLiteral("…");
