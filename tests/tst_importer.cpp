@@ -413,8 +413,8 @@ private slots:
                                  "faux", "TRUE", "False", "1E5", "1,5E+02", "9876543210987655", "(5)", "12 €", "$5", "1 234", "0,5",
                                  "-5", "=1+1", "'0012", "lundi 12 mars 2024", "lun. 12 mars 2024", "12 mars 24 10:00",
                                  "Monday, March 4, 2024", "2024-03-12T10:00", "12,-", "5-", "10 AM", "12:30 pm", "vrai", "(5 €)",
-                                 "1 000 €", "12:30:15,5"})
-            QTest::newRow(text) << QString::fromUtf8(text) << true;
+                                 "1 000 €", "12:30:15,5", "12\n"})
+            QTest::newRow(qPrintable(QString::fromUtf8(text).replace(QLatin1Char('\n'), QLatin1String("\\n")))) << QString::fromUtf8(text) << true;
         for (const char *text : {"Chaise", "12", "987654321098765", "0", "A-12", "mars", "Vraiment", "12 chaises", "'abc", "Réf. 12/B", "1er mars",
                                  "Mardi gras", "3e étage", "T2", ""})
             QTest::newRow(*text ? text : "empty") << QString::fromUtf8(text) << false;
@@ -434,6 +434,9 @@ private slots:
                 if (back != text && ReadNumber(back, form, &plain))
                     back = plain;
                 QVERIFY2(back == text || LeadingNumber(back) == LeadingNumber(text), qPrintable(cell));
+                // A number written as a number reads back as the very text.
+                if (field != 1 && WrittenAsNumber(text))
+                    QVERIFY2(ReadNumber(cell, form, &plain) && plain == text, qPrintable(cell));
             }
         }
     }

@@ -25,6 +25,7 @@ bool StartsLikeFormula(const QString &text)
     return !text.isEmpty() && starts.contains(text.front());
 }
 
+// The patterns end with \z, not $, which would also match before a last line feed.
 bool Matches(const QRegularExpression &expression, const QString &text)
 {
     return expression.match(text).hasMatch();
@@ -40,9 +41,9 @@ bool ReadAsRewrittenNumber(const QString &text)
 {
     static const QRegularExpression number(
         QStringLiteral("^" BLANK "*\\(?" BLANK "*[-+\\x{2212}]?" BLANK "*" CURRENCY "?" BLANK "*[-+\\x{2212}]?" BLANK "*"
-                       "[0-9.,][0-9.,/:\\-\\s\\x{A0}\\x{202F}]*([eE][+-]?[0-9]+)?" BLANK "*(%|" CURRENCY "|am|pm)?" BLANK "*\\)?" BLANK "*$"),
+                       "[0-9.,][0-9.,/:\\-\\s\\x{A0}\\x{202F}]*([eE][+-]?[0-9]+)?" BLANK "*(%|" CURRENCY "|am|pm)?" BLANK "*\\)?" BLANK "*\\z"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression shownAsWritten(QStringLiteral("^(0|[1-9][0-9]{0,14})$"));
+    static const QRegularExpression shownAsWritten(QStringLiteral("^(0|[1-9][0-9]{0,14})\\z"));
     static const QRegularExpression digit(QStringLiteral("[0-9]"));
     return Matches(number, text) && text.contains(digit) && !Matches(shownAsWritten, text);
 }
@@ -59,10 +60,10 @@ bool ReadAsDateWithMonth(const QString &text)
                        "|mai|may|juin|june|jun|juillet|juil|july|jul|août|aout|aoû|august|aug|septembre|sept|september|sep"
                        "|octobre|october|oct|novembre|november|nov|décembre|decembre|déc|dec|december)\\.?"
                        "(" BLANK "*[-./,]?" BLANK "*[0-9]{1,4}){0,2}"
-                       "(" BLANK "+[0-9]{1,2}(:[0-9]{1,2}){1,2}([.,][0-9]+)?(" BLANK "*(am|pm))?)?" BLANK "*$"),
+                       "(" BLANK "+[0-9]{1,2}(:[0-9]{1,2}){1,2}([.,][0-9]+)?(" BLANK "*(am|pm))?)?" BLANK "*\\z"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression isoWithTime(
-        QStringLiteral("^" BLANK "*[0-9]{1,4}-[0-9]{1,2}-[0-9]{1,2}T[0-9]{1,2}(:[0-9]{1,2}){1,2}([.,][0-9]+)?" BLANK "*$"));
+        QStringLiteral("^" BLANK "*[0-9]{1,4}-[0-9]{1,2}-[0-9]{1,2}T[0-9]{1,2}(:[0-9]{1,2}){1,2}([.,][0-9]+)?" BLANK "*\\z"));
     static const QRegularExpression digit(QStringLiteral("[0-9]"));
     return text.contains(digit) && (Matches(date, text) || Matches(isoWithTime, text));
 }
@@ -70,7 +71,7 @@ bool ReadAsDateWithMonth(const QString &text)
 // A spreadsheet in either language reads these as truth values.
 bool ReadAsTruthValue(const QString &text)
 {
-    static const QRegularExpression truth(QStringLiteral("^" BLANK "*(vrai|faux|true|false)" BLANK "*$"),
+    static const QRegularExpression truth(QStringLiteral("^" BLANK "*(vrai|faux|true|false)" BLANK "*\\z"),
                                           QRegularExpression::CaseInsensitiveOption);
     return Matches(truth, text);
 }
@@ -116,12 +117,12 @@ bool TakeSign(QString &text, bool *negative)
 // one to three, every group joined by the same kind of separator.
 bool ReadWholeDigits(const QString &text, const QString &separators, QString *digits)
 {
-    static const QRegularExpression plain(QStringLiteral("^[0-9]*$"));
+    static const QRegularExpression plain(QStringLiteral("^[0-9]*\\z"));
     if (Matches(plain, text)) {
         *digits = text;
         return true;
     }
-    static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}(.[0-9]{3})+$"));
+    static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}(.[0-9]{3})+\\z"));
     if (!Matches(grouped, text))
         return false;
     QChar separator;
@@ -155,7 +156,7 @@ QChar DecimalSeparator(const QString &mantissa, NumberForm form)
     if (only == own || mantissa.count(only) > 1)
         return mantissa.count(only) > 1 ? QChar() : only;
     // The other separator once: "1.234" groups thousands, "12.5" and "0.125" are decimals.
-    static const QRegularExpression thousands(QStringLiteral("^[1-9][0-9]{0,2}[.,][0-9]{3}$"));
+    static const QRegularExpression thousands(QStringLiteral("^[1-9][0-9]{0,2}[.,][0-9]{3}\\z"));
     return Matches(thousands, mantissa) ? QChar() : only;
 }
 
@@ -163,7 +164,7 @@ QChar DecimalSeparator(const QString &mantissa, NumberForm form)
 
 bool IsPlainNumber(const QString &text)
 {
-    static const QRegularExpression plain(QStringLiteral("^-?([0-9]+(\\.[0-9]+)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression plain(QStringLiteral("^-?([0-9]+(\\.[0-9]+)?|\\.[0-9]+)([eE][+-]?[0-9]+)?\\z"));
     return Matches(plain, text);
 }
 
@@ -225,7 +226,7 @@ bool ReadNumber(const QString &text, NumberForm form, QString *plain)
     if (!currency)
         TakeCurrency(rest, false);
 
-    static const QRegularExpression shape(QStringLiteral("^([0-9., \\x{A0}\\x{202F}]*[0-9])?([.,][0-9]+)?([eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression shape(QStringLiteral("^([0-9., \\x{A0}\\x{202F}]*[0-9])?([.,][0-9]+)?([eE][+-]?[0-9]+)?\\z"));
     const QRegularExpressionMatch parts = shape.match(rest);
     if (rest.isEmpty() || !parts.hasMatch())
         return false;
@@ -234,7 +235,7 @@ bool ReadNumber(const QString &text, NumberForm form, QString *plain)
     const QChar decimal = DecimalSeparator(mantissa, form);
     const qsizetype at = decimal.isNull() ? mantissa.size() : mantissa.lastIndexOf(decimal);
     const QString decimals = decimal.isNull() ? QString() : mantissa.mid(at + 1);
-    if (!decimal.isNull() && (decimals.isEmpty() || !Matches(QRegularExpression(QStringLiteral("^[0-9]+$")), decimals)))
+    if (!decimal.isNull() && (decimals.isEmpty() || !Matches(QRegularExpression(QStringLiteral("^[0-9]+\\z")), decimals)))
         return false;
     QString whole;
     const QString grouping = decimal == QLatin1Char(',') ? QStringLiteral(" .")
