@@ -123,14 +123,6 @@ int CheckedMark(const Bytes &marks, int record)
     return mark;
 }
 
-bool SameRecord(const RecordData &a, const RecordData &b)
-{
-    for (int f = 0; f < FieldsPerRecord; ++f)
-        if (a.Fields[f] != b.Fields[f])
-            return false;
-    return a.Mark == b.Mark;
-}
-
 // After a store of `length` bytes at `offset`, everything else is as before;
 // a gap the store opened past the old end reads as zeros.
 void CheckUntouched(const Bytes &before, const std::string &after, long long offset, long long length)

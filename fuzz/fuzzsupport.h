@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "memoryfiles.h"
+#include "register/datafiles.h"
 
 // A broken invariant is a finding: say which and stop, so that libFuzzer keeps
 // the input.
@@ -19,6 +20,15 @@
             std::abort();                                                            \
         }                                                                            \
     } while (0)
+
+// The ten texts and the mark alike.
+inline bool SameRecord(const RecordData &a, const RecordData &b)
+{
+    for (int f = 0; f < FieldsPerRecord; ++f)
+        if (a.Fields[f] != b.Fields[f])
+            return false;
+    return a.Mark == b.Mark;
+}
 
 // A file in memory that the file operations use like one on disk.
 inline int MemoryFile(const char *)

@@ -32,7 +32,7 @@ cmake --build "$root/build-sanitize" -j "$jobs"
 
 echo "== Fuzzing"
 fuzz_seconds=${FICHORA_FUZZ_SECONDS:-30}
-fuzz_targets=(datafiles config total cp1252 journal)
+fuzz_targets=(datafiles config total cp1252 journal tableur)
 cmake -S "$root" -B "$root/build-fuzz" "${configure[@]}" -DFICHORA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build "$root/build-fuzz" -j "$jobs"
 (
@@ -48,6 +48,7 @@ cmake --build "$root/build-fuzz" -j "$jobs"
       config) max_len=40000 ;;  # past the reader's 16 KiB chunks
       total) max_len=256 ;;     # two records of 50-byte texts, or a hundred short ones
       datafiles) max_len=2048 ;;  # the print marks of all 401 records and two records at the end
+      tableur) max_len=1024 ;;  # a header and a few rows, or a few records of short texts
       *) max_len=4096 ;;
     esac
     mkdir -p "$work/$target"

@@ -8,12 +8,15 @@
 #include "outils/common/register.h"
 #include "register/configfile.h"
 #include "register/datafiles.h"
+#include "outils/tableur/recordrows.h"
 #include "register/fileerror.h"
+#include "register/systemerror.h"
 #include "register/total.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdio>
 
 const char ExporterHelp[] =
@@ -21,11 +24,13 @@ const char ExporterHelp[] =
     "    Écrit les 400 fiches du registre au format CSV pour un tableur :\n"
     "    UTF-8 avec marque d'ordre des octets, champs séparés par « ; »,\n"
     "    une ligne d'en-tête faite des titres des champs de VORNIKEL.CFG,\n"
-    "    et la marque d'impression en dernière colonne (« Marque »).\n"
+    "    et la marque d'impression en dernière colonne (« Marque », ou\n"
+    "    « Marque d'impression » quand un champ s'appelle déjà « Marque »).\n"
     "    Quantité et prix qui sont des nombres s'écrivent avec une virgule\n"
     "    (129,90) : le tableur les lit comme des nombres, et la somme des\n"
     "    quantités × prix y donne le total de la fenêtre. Un texte qu'un tableur\n"
-    "    prendrait pour une formule (=, +, -, @) ou réécrirait (0012) commence\n"
+    "    prendrait pour une formule (=, +, -, @) ou réécrirait (0012, 12/03/2024,\n"
+    "    3/4, mars 2024, 12:30, 50 %, VRAI, 1E5, 9876543210987655) commence\n"
     "    par une apostrophe ; importer l'enlève.\n"
     "    Sans FICHIER.csv (ou avec « - »), le CSV va sur la sortie standard.\n"
     "    --avec-reserve  ajoute la fiche de réserve (la 401e) à la fin.\n"
@@ -38,24 +43,6 @@ namespace {
 const QString WithSpare = QStringLiteral("--avec-reserve");
 const QString Point = QStringLiteral("--point");
 
-QByteArray HeaderRow(const Configuration &config, NumberForm form)
-{
-    QStringList captions;
-    for (int f = 0; f < FieldsPerRecord; ++f)
-        captions.append(CellFromText(config.Value(LineFirstField + f), 0, form));
-    captions.append(QStringLiteral("Marque"));
-    return CsvRow(captions);
-}
-
-QByteArray RecordRow(const RecordData &data, NumberForm form)
-{
-    QStringList cells;
-    for (int f = 1; f <= FieldsPerRecord; ++f)
-        cells.append(CellFromText(data.Fields[f - 1], f, form));
-    cells.append(QString::number(data.Mark));
-    return CsvRow(cells);
-}
-
 // The total counts this record, but a spreadsheet sees a text where it
 // counts a number ("45 kg", "+5", "1,5"), so its sum would differ.
 bool CountedAsText(const RecordData &data)
@@ -64,15 +51,15 @@ bool CountedAsText(const RecordData &data)
     const QString &amount = data.Fields[AmountField - 1];
     if (amount.startsWith(QLatin1Char(' ')) || LeadingNumber(quantity) * LeadingNumber(amount) == 0)
         return false;
-    return !IsPlainNumber(quantity) || !IsPlainNumber(amount);
+    return !WrittenAsNumber(quantity) || !WrittenAsNumber(amount);
 }
 
 QByteArray Csv(const Configuration &config, const DataFiles &files, int recordCount, NumberForm form, QList<int> *asText)
 {
-    QByteArray csv = CsvByteOrderMark() + HeaderRow(config, form);
+    QByteArray csv = CsvByteOrderMark() + CsvHeaderRow(FieldCaptions(config), form);
     for (int r = 0; r < recordCount; ++r) {
         const RecordData data = ReadRecord(files, r);
-        csv += RecordRow(data, form);
+        csv += CsvRecordRow(data, form);
         if (r < RecordCount && CountedAsText(data))
             asText->append(r);
     }
@@ -86,15 +73,24 @@ void WarnAboutTexts(const QList<int> &records)
     QStringList numbers;
     for (int r : records.mid(0, 10))
         numbers.append(QString::number(r + 1));
-    PrintError(QStringLiteral("Attention : %1 fiche(s) (%2%3) ont une quantité ou un prix qui n'est pas un simple nombre "
-                              "mais que le total compte ; le tableur les lit comme du texte, sa somme ne les compte pas.")
-                   .arg(records.size()).arg(numbers.join(QStringLiteral(", ")), records.size() > 10 ? QStringLiteral("...") : QString()));
+    const bool one = records.size() == 1;
+    PrintError(QStringLiteral("Attention : %1 (%2%3) %4 une quantité ou un prix qui n'est pas un simple nombre "
+                              "mais que le total compte ; le tableur %5 comme du texte, sa somme ne %6 compte pas.")
+                   .arg(one ? QStringLiteral("1 fiche") : QStringLiteral("%1 fiches").arg(records.size()))
+                   .arg(numbers.join(QStringLiteral(", ")), records.size() > 10 ? QStringLiteral("...") : QString(),
+                        one ? QStringLiteral("a") : QStringLiteral("ont"), one ? QStringLiteral("le lit") : QStringLiteral("les lit"),
+                        one ? QStringLiteral("la") : QStringLiteral("les")));
 }
 
-bool WriteToStandardOutput(const QByteArray &csv)
+// False, with the system's reason in *reason, when the bytes could not all go out.
+bool WriteToStandardOutput(const QByteArray &csv, QString *reason)
 {
+    errno = 0;
     const size_t written = std::fwrite(csv.constData(), 1, size_t(csv.size()), stdout);
-    return std::fflush(stdout) == 0 && written == size_t(csv.size());
+    if (std::fflush(stdout) == 0 && written == size_t(csv.size()))
+        return true;
+    *reason = SystemErrorText(errno);
+    return false;
 }
 
 int WriteToFile(const RegisterPaths &paths, const QString &target, const QByteArray &csv, int recordCount)
@@ -106,7 +102,7 @@ int WriteToFile(const RegisterPaths &paths, const QString &target, const QByteAr
     // Written aside and renamed at the end: a failed export leaves an older file whole.
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-        PrintError(QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(target, file.errorString()));
+        PrintError(QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(target, FileErrorText(file)));
         return ExitProblem;
     }
     PrintOut(QStringLiteral("%1 fiches exportées dans %2.").arg(recordCount).arg(target));
@@ -147,8 +143,9 @@ int Exporter(const QStringList &words)
     const QString target = arguments.Positional.value(0, QStringLiteral("-"));
     if (target != QLatin1String("-"))
         return WriteToFile(paths, target, csv, recordCount);
-    if (!WriteToStandardOutput(csv)) {
-        PrintError(QStringLiteral("Impossible d'écrire sur la sortie standard."));
+    QString reason;
+    if (!WriteToStandardOutput(csv, &reason)) {
+        PrintError(QStringLiteral("Impossible d'écrire sur la sortie standard : %1.").arg(reason));
         return ExitProblem;
     }
     return ExitOk;

@@ -8,7 +8,9 @@
 #include "outils/common/register.h"
 #include "outils/sauvegarder/sauvegarder.h"
 #include "register/datafiles.h"
+#include "outils/tableur/recordrows.h"
 #include "register/fileerror.h"
+#include "register/systemerror.h"
 #include "register/total.h"
 
 #include <QFile>
@@ -20,15 +22,24 @@ const char ImporterHelp[] =
     "fichora-outils importer FICHIER.csv [--remplacer] [--essai] [--point]\n"
     "    Range les lignes d'un CSV dans le registre. La première ligne nomme\n"
     "    les colonnes par les titres des champs de VORNIKEL.CFG (majuscules,\n"
-    "    accents et espaces n'y font rien) et « Marque » ; un champ sans colonne\n"
-    "    reste vide. UTF-8 ou Windows-1252, séparateur « ; », « , » ou tabulation.\n"
+    "    accents, espaces et forme des apostrophes n'y font rien) et « Marque »\n"
+    "    (« Marque d'impression » si un champ s'appelle « Marque »).\n"
+    "    Encodages : UTF-8 avec ou sans marque d'ordre des octets, UTF-16 avec\n"
+    "    sa marque, Windows-1252 ; séparateur « ; », « , » ou tabulation.\n"
+    "    Quantité et prix s'écrivent comme dans un tableur : 1 234,50, 1.234,50,\n"
+    "    129,90 €, € 129,90, -5 ou (5,00) ; ils sont rangés sous la forme 1234.50.\n"
+    "    Un texte qui n'est pas un nombre est refusé, sauf si la fiche l'a déjà.\n"
+    "    Une cellule Quantité vide vaut 1 ; une cellule Marque vide vaut 0.\n"
     "    Sans --remplacer, les lignes remplissent dans l'ordre les fiches vides ;\n"
-    "    une fiche qui contient un texte n'est jamais touchée.\n"
+    "    une fiche qui contient un texte n'est jamais touchée, et un champ sans\n"
+    "    colonne reste vide.\n"
     "    L'apostrophe qu'exporter met devant certains textes est enlevée ; un\n"
     "    prix que le tableur a réécrit (129,9 pour 129.90) garde la forme qu'a\n"
     "    déjà la fiche quand sa valeur n'a pas changé.\n"
-    "    --remplacer  la ligne n devient la fiche n, les fiches suivantes sont vidées\n"
-    "                 (la fiche de réserve reste telle quelle).\n"
+    "    --remplacer  chaque ligne sous les titres devient la fiche de même rang,\n"
+    "                 lignes vides comprises, et les fiches suivantes sont vidées\n"
+    "                 (la fiche de réserve reste telle quelle). Un champ sans\n"
+    "                 colonne garde le texte des fiches.\n"
     "    --essai      dit ce qui serait fait, sans rien écrire.\n"
     "    --point      quantités et prix écrits avec un point (tableur en anglais).\n"
     "    Tout le fichier est vérifié d'abord : au moindre problème, rien n'est écrit.\n"
@@ -51,6 +62,7 @@ struct Plan
     int Changed = 0;                       // records whose content changes
     int FirstTarget = -1;
     int LastTarget = -1;
+    QStringList Kept;                      // fields --remplacer keeps, the file having no column for them
 };
 
 bool SameRecord(const RecordData &a, const RecordData &b)
@@ -61,16 +73,16 @@ bool SameRecord(const RecordData &a, const RecordData &b)
     return a.Mark == b.Mark;
 }
 
-// A spreadsheet rewrites 129.90 as 129,9: when the number is the one the
-// record already holds, the record keeps the form it was typed in.
-void KeepUnchangedNumbers(RecordData &imported, const RecordData &current)
+// A row too many under --remplacer: a blank row the spreadsheet kept is the usual cause.
+QString TooManyRows(const ImportedRows &rows, const ImportedRow &extra)
 {
-    for (int f : {QuantityField, AmountField}) {
-        const QString &now = current.Fields[f - 1];
-        QString &incoming = imported.Fields[f - 1];
-        if (IsPlainNumber(incoming) && IsPlainNumber(now) && LeadingNumber(incoming) == LeadingNumber(now))
-            incoming = now;
+    QString problem = QStringLiteral("ligne %1 : le registre n'a que %2 fiches.").arg(extra.Row).arg(RecordCount);
+    for (const ImportedRow &row : rows.Rows) {
+        if (row.Blank)
+            return problem + QStringLiteral("\nLa ligne %1 est vide et compte pour une fiche (la ligne n devient la fiche n - 1) : "
+                                            "supprimez les lignes vides en trop dans le tableur.").arg(row.Row);
     }
+    return problem;
 }
 
 bool MakePlan(const ImportedRows &rows, const std::vector<RecordData> &current, bool replace, Plan *plan, QString *problem)
@@ -86,19 +98,22 @@ bool MakePlan(const ImportedRows &rows, const std::vector<RecordData> &current, 
         if (!replace && IsEmptyRecord(imported.Data))
             continue;
         if (size_t(row) >= free.size()) {
-            *problem = replace ? QStringLiteral("ligne %1 : le registre n'a que %2 fiches.").arg(imported.Line).arg(RecordCount)
+            *problem = replace ? TooManyRows(rows, imported)
                                : QStringLiteral("ligne %1 : plus de fiche vide ; le registre n'en a que %2.\n"
                                                 "(Avec --remplacer, le fichier remplace tout le registre.)")
-                                     .arg(imported.Line).arg(free.size());
+                                     .arg(imported.Row).arg(free.size());
             return false;
         }
         const int target = free[size_t(row++)];
-        RecordData data = imported.Data;
-        KeepUnchangedNumbers(data, current[size_t(target)]);
+        RecordData data;
+        if (!RecordFromRow(rows, imported, current[size_t(target)], replace, &data, problem))
+            return false;
         plan->After[size_t(target)] = data;
         plan->Targets.push_back(target);
     }
     if (replace) {
+        if (row > 0)
+            plan->Kept = MissingColumns(rows);
         for (int r = row; r < RecordCount; ++r)
             plan->After[size_t(r)] = BlankRecordData();
     }
@@ -118,22 +133,51 @@ QString Span(int first, int last)
                          : QStringLiteral("les fiches %1 à %2").arg(first + 1).arg(last + 1);
 }
 
+// "1 fiche", "2 fiches"; with a participle, "1 fiche changée", "2 fiches changées".
+QString Counted(int n, const QString &noun, const QString &participle = QString())
+{
+    const QString s = n > 1 ? QStringLiteral("s") : QString();
+    return QStringLiteral("%1 %2%3").arg(n).arg(noun, s) + (participle.isEmpty() ? QString() : QLatin1Char(' ') + participle + s);
+}
+
+// "est"/"sont", "serait"/"seraient", and "garde"/"gardent"... as the subject is one or more.
+QString Verb(int n, bool future, const QString &one, const QString &many, const QString &oneFuture, const QString &manyFuture)
+{
+    return future ? (n > 1 ? manyFuture : oneFuture) : (n > 1 ? many : one);
+}
+
+// The fields --remplacer keeps because the file has no column for them.
+QString KeptFields(const QStringList &missing, bool future)
+{
+    const int n = int(missing.size());
+    return QStringLiteral(" ; sans colonne dans le fichier, %1 « %2 » %3 le texte des fiches")
+        .arg(n > 1 ? QStringLiteral("les champs") : QStringLiteral("le champ"), missing.join(QStringLiteral(" », « ")),
+             Verb(n, future, QStringLiteral("garde"), QStringLiteral("gardent"), QStringLiteral("garderait"), QStringLiteral("garderaient")));
+}
+
 // What the import does, in one line.
 QString Description(const Plan &plan, bool replace, bool future)
 {
     const int count = int(plan.Targets.size());
     QString what;
-    if (replace) {
-        const QString verb = future ? QStringLiteral("seraient") : QStringLiteral("sont");
-        what = count == 0 ? QStringLiteral("toutes les fiches %1 vidées").arg(verb)
-                          : QStringLiteral("%1 %2 remplacées par %3 ligne(s)").arg(Span(0, count - 1), verb).arg(count);
-        if (count > 0 && count < RecordCount)
-            what += QStringLiteral(", %1 vidées").arg(Span(count, RecordCount - 1));
+    if (replace && count == 0) {
+        what = QStringLiteral("toutes les fiches %1 vidées").arg(future ? QStringLiteral("seraient") : QStringLiteral("sont"));
+    } else if (replace) {
+        const QString s = count > 1 ? QStringLiteral("s") : QString();
+        what = QStringLiteral("%1 %2 remplacée%3 par %4")
+                   .arg(Span(0, count - 1), Verb(count, future, QStringLiteral("est"), QStringLiteral("sont"), QStringLiteral("serait"), QStringLiteral("seraient")), s,
+                        Counted(count, QStringLiteral("ligne")));
+        if (count < RecordCount)
+            what += QStringLiteral(", %1 vidée%2").arg(Span(count, RecordCount - 1), count < RecordCount - 1 ? QStringLiteral("s") : QString());
+        if (!plan.Kept.isEmpty())
+            what += KeptFields(plan.Kept, future);
+    } else if (count == 0) {
+        what = QStringLiteral("aucune fiche à importer");
     } else {
-        what = count == 0 ? QStringLiteral("aucune fiche à importer")
-                          : QStringLiteral("%1 fiche(s) %2 dans %3").arg(count).arg(future ? QStringLiteral("seraient importées") : QStringLiteral("importées"), Span(plan.FirstTarget, plan.LastTarget));
+        const QString participle = Verb(count, future, QStringLiteral("importée"), QStringLiteral("importée"), QStringLiteral("serait importée"), QStringLiteral("seraient importée"));
+        what = QStringLiteral("%1 dans %2").arg(Counted(count, QStringLiteral("fiche"), participle), Span(plan.FirstTarget, plan.LastTarget));
     }
-    return what + QStringLiteral(" (%1 fiche(s) changée(s))").arg(plan.Changed);
+    return what + QStringLiteral(" (%1)").arg(Counted(plan.Changed, QStringLiteral("fiche"), QStringLiteral("changée")));
 }
 
 void Progress(int done, int total)
@@ -191,13 +235,19 @@ int ImportInto(DataFiles &files, const RegisterPaths &paths, const QString &file
     return ExitOk;
 }
 
-bool ReadFile(const QString &path, QByteArray *bytes)
+bool ReadFile(const QString &path, QByteArray *bytes, QString *reason)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = FileErrorText(file);
         return false;
+    }
     *bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    if (file.error() != QFileDevice::NoError) {
+        *reason = FileErrorText(file);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -220,8 +270,9 @@ int Importer(const QStringList &words)
     if (!LoadRegisterConfiguration(paths, &config))
         return ExitProblem;
     QByteArray bytes;
-    if (!ReadFile(file, &bytes)) {
-        PrintError(QStringLiteral("Impossible de lire le fichier %1.").arg(file));
+    QString reason;
+    if (!ReadFile(file, &bytes, &reason)) {
+        PrintError(QStringLiteral("Impossible de lire le fichier %1 : %2.").arg(file, reason));
         return ExitProblem;
     }
     // Progress on a terminal, for a file that takes a moment to check.
@@ -231,11 +282,12 @@ int Importer(const QStringList &words)
     const CsvTable table = ReadCsvTable(bytes);
     if (large && table.Ok)
         ShowProgress(QStringLiteral("Vérification de %1 lignes...").arg(table.Rows.size()));
-    const ImportedRows rows = table.Ok ? RowsFromTable(table, config, form) : ImportedRows();
+    const QStringList captions = FieldCaptions(config);
+    const ImportedRows rows = table.Ok ? RowsFromTable(table, captions, form) : ImportedRows();
     if (large)
         EndProgress();
     if (!table.Ok)
-        return Refuse(file, QStringLiteral("ligne %1, colonne n° %2 : %3.").arg(table.ErrorLine).arg(table.ErrorColumn).arg(table.Problem));
+        return Refuse(file, TableProblem(table));
     if (!rows.Ok)
         return Refuse(file, rows.Problem);
 

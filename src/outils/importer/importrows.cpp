@@ -1,30 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "outils/importer/importrows.h"
 
-#include "register/configfile.h"
-#include "register/constants.h"
+#include "outils/tableur/showntext.h"
+#include "outils/tableur/titles.h"
 #include "register/cp1252.h"
+#include "register/total.h"
 
 namespace {
 
 constexpr int MarkColumn = FieldsPerRecord + 1;
 constexpr int UnusedColumn = 0;
 
-// "Date d'achat", "DATE D'ACHAT" and "dated'achat" name the same column.
-QString Folded(const QString &caption)
-{
-    QString folded;
-    for (const QChar c : caption.normalized(QString::NormalizationForm_D)) {
-        if (c.category() != QChar::Mark_NonSpacing && !c.isSpace())
-            folded.append(c.toLower());
-    }
-    return folded;
-}
-
 QString ColumnName(const QStringList &header, int column)
 {
     const QString name = header.value(column);
-    return name.isEmpty() ? QStringLiteral("n° %1").arg(column + 1) : QStringLiteral("« %1 »").arg(name);
+    return name.trimmed().isEmpty() ? QStringLiteral("n° %1").arg(column + 1) : QStringLiteral("« %1 »").arg(ShownText(name));
 }
 
 bool ColumnIsEmpty(const CsvTable &table, int column)
@@ -35,34 +25,44 @@ bool ColumnIsEmpty(const CsvTable &table, int column)
     return true;
 }
 
-// The field (1 to 10), MarkColumn or UnusedColumn for each header cell.
-bool MapColumns(const CsvTable &table, const Configuration &config, NumberForm form,
-                QList<int> *columns, QStringList *header, QString *problem)
+QString UnknownColumn(int row, const QString &column, const QStringList &captions)
 {
-    QStringList folded;
-    for (int f = 1; f <= FieldsPerRecord; ++f)
-        folded.append(Folded(config.Value(LineFirstField + f - 1)));
-    folded.append(Folded(QStringLiteral("Marque")));
-    const QStringList &cells = table.Rows.at(0).Cells;
-    for (int c = 0; c < cells.size(); ++c) {
-        const QString name = TextFromCell(cells[c], 0, form);
+    return QStringLiteral("ligne %1 : la colonne %2 ne correspond à aucun champ de VORNIKEL.CFG.\nTitres reconnus : %3 et %4.")
+        .arg(row).arg(column, captions.join(QStringLiteral(", ")), MarkTitle(captions));
+}
+
+QString ColumnTwice(int row, const QString &column, const QString &name, const QStringList &captions)
+{
+    QString problem = QStringLiteral("ligne %1 : la colonne %2 figure deux fois.").arg(row).arg(column);
+    if (FoldedTitle(name) == FoldedTitle(QStringLiteral("Marque")) && !MarkTitles(captions).contains(QStringLiteral("Marque")))
+        problem += QStringLiteral("\nUn champ s'appelle « Marque » : nommez la colonne de la marque d'impression « %1 ».").arg(MarkTitle(captions));
+    return problem;
+}
+
+// The field (1 to 10), MarkColumn or UnusedColumn for each header cell.
+bool MapColumns(const CsvTable &table, const QStringList &captions, QList<int> *columns, QStringList *header, QString *problem)
+{
+    QList<QStringList> titles;  // the folded titles of field f at f - 1, the mark's last
+    for (const QString &caption : captions)
+        titles.append(QStringList{FoldedTitle(caption)});
+    titles.append(QStringList());
+    for (const QString &title : MarkTitles(captions))
+        titles.last().append(FoldedTitle(title));
+    const CsvTableRow &first = table.Rows.at(0);
+    for (int c = 0; c < first.Cells.size(); ++c) {
+        const QString name = TextFromCell(first.Cells[c]);
         header->append(name);
+        const QString folded = FoldedTitle(name);
         int match = UnusedColumn;
-        for (int i = 0; i < folded.size() && match == UnusedColumn; ++i)
-            if (folded[i] == Folded(name) && !columns->contains(i + 1))
+        bool known = false;
+        for (int i = 0; i < titles.size() && match == UnusedColumn; ++i) {
+            known = known || titles[i].contains(folded);
+            if (titles[i].contains(folded) && !columns->contains(i + 1))
                 match = i + 1;
+        }
         if (match == UnusedColumn && !(name.trimmed().isEmpty() && ColumnIsEmpty(table, c))) {
-            const bool twice = folded.contains(Folded(name));
-            *problem = twice ? QStringLiteral("ligne %1 : la colonne %2 figure deux fois.").arg(table.Rows[0].Line).arg(ColumnName(*header, c))
-                             : QStringLiteral("ligne %1 : la colonne %2 ne correspond à aucun champ de VORNIKEL.CFG.\n"
-                                              "Titres reconnus : %3 et Marque.")
-                                   .arg(table.Rows[0].Line).arg(ColumnName(*header, c))
-                                   .arg([&config] {
-                                       QStringList captions;
-                                       for (int f = 0; f < FieldsPerRecord; ++f)
-                                           captions.append(config.Value(LineFirstField + f));
-                                       return captions.join(QStringLiteral(", "));
-                                   }());
+            *problem = known ? ColumnTwice(first.Row, ColumnName(*header, c), name, captions)
+                             : UnknownColumn(first.Row, ColumnName(*header, c), captions);
             return false;
         }
         columns->append(match);
@@ -74,11 +74,15 @@ bool MapColumns(const CsvTable &table, const Configuration &config, NumberForm f
 QString FieldProblem(const QString &text, int field)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!IsCp1252Character(text.at(i))) {
-            const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QChar c = text.at(i);
+        if (IsControlCharacter(c))
+            return QStringLiteral("le texte contient un caractère de contrôle (%1), qu'une fiche ne peut pas garder").arg(ShownText(c));
+        if (!IsCp1252Character(c)) {
+            const qsizetype width = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString character = text.mid(i, width);
             return QStringLiteral("le caractère « %1 » (U+%2) n'existe pas en Windows-1252, le jeu de caractères du registre")
-                .arg(text.mid(i, width))
-                .arg(text.mid(i, width).toUcs4().value(0), 4, 16, QLatin1Char('0'));
+                .arg(ShownText(character))
+                .arg(character.toUcs4().value(0), 4, 16, QLatin1Char('0'));
         }
     }
     const int maxLength = FieldMaxLength[field - 1];
@@ -95,6 +99,72 @@ bool AllEmpty(const QStringList &cells)
     return true;
 }
 
+// A cell beyond the titled columns.
+QString CellWithoutColumn(int row, int column, const QString &cell)
+{
+    return QStringLiteral("ligne %1, colonne n° %2 : « %3 » est dans une colonne sans titre.").arg(row).arg(column + 1).arg(ShownText(cell));
+}
+
+bool ReadRow(const CsvTableRow &row, const QList<int> &columns, const QStringList &header, ImportedRow *imported, QString *problem)
+{
+    for (int c = 0; c < row.Cells.size(); ++c) {
+        const QString &cell = row.Cells[c];
+        const int target = columns.value(c, UnusedColumn);
+        if (target == UnusedColumn) {
+            if (cell.isEmpty())
+                continue;
+            *problem = CellWithoutColumn(row.Row, c, cell);
+            return false;
+        }
+        const QString text = TextFromCell(cell);
+        if (target == MarkColumn) {
+            if (text != QLatin1String("0") && text != QLatin1String("1") && !text.isEmpty()) {
+                *problem = QStringLiteral("ligne %1, colonne %2 : « %3 » n'est pas une marque ; elle vaut 1 (à imprimer), 0 ou rien.")
+                               .arg(row.Row).arg(ColumnName(header, c), ShownText(text));
+                return false;
+            }
+            imported->Data.Mark = text == QLatin1String("1") ? 1 : 0;
+            continue;
+        }
+        const bool number = target == QuantityField || target == AmountField;
+        const QString fault = number ? QString() : FieldProblem(text, target);
+        if (!fault.isEmpty()) {
+            *problem = QStringLiteral("ligne %1, colonne %2 : %3.").arg(row.Row).arg(ColumnName(header, c), fault);
+            return false;
+        }
+        imported->Data.Fields[target - 1] = text;
+    }
+    return true;
+}
+
+// The quantity or price `incoming` stands for, given the record's `stored` text.
+bool NumberText(const QString &incoming, const QString &stored, int field, NumberForm form, QString *text)
+{
+    QString plain;
+    if (incoming == stored) {
+        *text = stored;
+    } else if (incoming.isEmpty()) {
+        *text = BlankRecordData().Fields[field - 1];
+    } else if (ReadNumber(incoming, form, &plain)) {
+        // A spreadsheet shows 129.90 as 129,9: the same number keeps the form it was typed in.
+        *text = IsPlainNumber(stored) && LeadingNumber(stored) == LeadingNumber(plain) ? stored : plain;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QString NotANumber(const ImportedRows &rows, const ImportedRow &row, int field)
+{
+    const bool point = rows.Form == NumberForm::Point;
+    const QString example = field == QuantityField
+                                ? (point ? QStringLiteral("« 3 », « 2.5 » ou « 1,000 »") : QStringLiteral("« 3 », « 2,5 » ou « 1 000 »"))
+                                : (point ? QStringLiteral("« 129.90 », « 1,234.50 », « $129.90 » ou « (5.00) »")
+                                         : QStringLiteral("« 129,90 », « 1 234,50 », « 129,90 € » ou « (5,00) »"));
+    return QStringLiteral("ligne %1, colonne « %2 » : « %3 » n'est pas un nombre ; on écrit par exemple %4.")
+        .arg(row.Row).arg(ShownText(rows.Titles[field - 1]), ShownText(row.Data.Fields[field - 1]), example);
+}
+
 } // namespace
 
 bool IsEmptyRecord(const RecordData &data)
@@ -105,50 +175,88 @@ bool IsEmptyRecord(const RecordData &data)
     return true;
 }
 
-ImportedRows RowsFromTable(const CsvTable &table, const Configuration &config, NumberForm form)
+ImportedRows RowsFromTable(const CsvTable &table, const QStringList &captions, NumberForm form)
 {
     ImportedRows result;
+    result.Form = form;
+    result.Captions = captions;
     if (table.Rows.isEmpty()) {
         result.Problem = QStringLiteral("le fichier est vide : il lui faut au moins la ligne des titres.");
         return result;
     }
     QList<int> columns;
     QStringList header;
-    if (!MapColumns(table, config, form, &columns, &header, &result.Problem))
+    if (!MapColumns(table, captions, &columns, &header, &result.Problem))
         return result;
-    for (qsizetype i = 1; i < table.Rows.size(); ++i) {
-        const CsvTableRow &row = table.Rows[i];
-        if (AllEmpty(row.Cells))
-            continue;
-        ImportedRow imported{row.Line, BlankRecordData()};
-        for (int c = 0; c < row.Cells.size(); ++c) {
-            const QString &cell = row.Cells[c];
-            const int target = columns.value(c, UnusedColumn);
-            if (target == UnusedColumn) {
-                if (cell.isEmpty())
-                    continue;
-                result.Problem = QStringLiteral("ligne %1, colonne n° %2 : « %3 » est dans une colonne sans titre.").arg(row.Line).arg(c + 1).arg(cell);
-                return result;
-            }
-            const QString text = TextFromCell(cell, target, form);
-            if (target == MarkColumn) {
-                if (text != QLatin1String("0") && text != QLatin1String("1") && !text.isEmpty()) {
-                    result.Problem = QStringLiteral("ligne %1, colonne %2 : « %3 » n'est pas une marque ; elle vaut 1 (à imprimer), 0 ou rien.")
-                                         .arg(row.Line).arg(ColumnName(header, c), text);
-                    return result;
-                }
-                imported.Data.Mark = text == QLatin1String("1") ? 1 : 0;
-                continue;
-            }
-            const QString problem = FieldProblem(text, target);
-            if (!problem.isEmpty()) {
-                result.Problem = QStringLiteral("ligne %1, colonne %2 : %3.").arg(row.Line).arg(ColumnName(header, c), problem);
-                return result;
-            }
-            imported.Data.Fields[target - 1] = text;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c] != UnusedColumn) {
+            result.HasColumn[columns[c] - 1] = true;
+            result.Titles[columns[c] - 1] = header[c];
         }
+    }
+    qsizetype lastWithText = 0;
+    for (qsizetype i = 1; i < table.Rows.size(); ++i)
+        if (!AllEmpty(table.Rows[i].Cells))
+            lastWithText = i;
+    for (qsizetype i = 1; i <= lastWithText; ++i) {
+        const CsvTableRow &row = table.Rows[i];
+        ImportedRow imported{row.Row, AllEmpty(row.Cells), BlankRecordData()};
+        if (!ReadRow(row, columns, header, &imported, &result.Problem))
+            return result;
         result.Rows.append(imported);
     }
     result.Ok = true;
     return result;
+}
+
+bool RecordFromRow(const ImportedRows &rows, const ImportedRow &row, const RecordData &current, bool replace,
+                   RecordData *record, QString *problem)
+{
+    *record = replace ? current : BlankRecordData();
+    for (int f = 1; f <= FieldsPerRecord; ++f) {
+        if (!rows.HasColumn[f - 1])
+            continue;
+        const QString &incoming = row.Data.Fields[f - 1];
+        if (f != QuantityField && f != AmountField) {
+            record->Fields[f - 1] = incoming;
+            continue;
+        }
+        QString text;
+        if (!NumberText(incoming, current.Fields[f - 1], f, rows.Form, &text)) {
+            *problem = NotANumber(rows, row, f);
+            return false;
+        }
+        const QString fault = FieldProblem(text, f);
+        if (!fault.isEmpty()) {
+            *problem = QStringLiteral("ligne %1, colonne « %2 » : %3.").arg(row.Row).arg(ShownText(rows.Titles[f - 1]), fault);
+            return false;
+        }
+        record->Fields[f - 1] = text;
+    }
+    if (rows.HasColumn[FieldsPerRecord])
+        record->Mark = row.Data.Mark;
+    return true;
+}
+
+QString TableProblem(const CsvTable &table)
+{
+    if (table.ErrorRow == 0)
+        return table.Problem + QLatin1Char('.');
+    const QStringList header = table.Rows.isEmpty() ? QStringList() : table.Rows.constFirst().Cells;
+    QStringList titles;
+    for (const QString &cell : header)
+        titles.append(TextFromCell(cell));
+    return QStringLiteral("ligne %1, colonne %2 : %3.").arg(table.ErrorRow).arg(ColumnName(titles, table.ErrorColumn - 1), table.Problem);
+}
+
+QStringList MissingColumns(const ImportedRows &rows)
+{
+    const QStringList &captions = rows.Captions;
+    QStringList missing;
+    for (int f = 1; f <= FieldsPerRecord; ++f)
+        if (!rows.HasColumn[f - 1])
+            missing.append(captions.value(f - 1));
+    if (!rows.HasColumn[FieldsPerRecord])
+        missing.append(MarkTitle(captions));
+    return missing;
 }

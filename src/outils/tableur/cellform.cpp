@@ -9,6 +9,10 @@ namespace {
 
 const QChar Apostrophe = QLatin1Char('\'');
 
+// Blanks as spreadsheets write them: space, no-break space, narrow no-break space.
+#define BLANK "[\\s\\x{A0}\\x{202F}]"
+#define CURRENCY "(€|\\$|£|¥|eur|usd)"
+
 bool IsNumberField(int field)
 {
     return field == QuantityField || field == AmountField;
@@ -21,16 +25,55 @@ bool StartsLikeFormula(const QString &text)
     return !text.isEmpty() && starts.contains(text.front());
 }
 
-// A text a spreadsheet may read as a number, in either language: digits,
-// blanks, points and commas, an exponent, a percent sign. A whole number
-// without leading zero it shows exactly as written, so that one is left alone.
+// The patterns end with \z, not $, which would also match before a last line feed.
+bool Matches(const QRegularExpression &expression, const QString &text)
+{
+    return expression.match(text).hasMatch();
+}
+
+// A text a spreadsheet may read as a number, a date, a time, a fraction, a
+// percentage or an amount of money, in French or English: digits with
+// blanks, points, commas, slashes, colons or dashes, an exponent, a sign,
+// brackets, a percent or currency sign. A whole number without leading zero
+// that fits the spreadsheet's 15 digits it shows exactly as written, so that
+// one is left alone.
 bool ReadAsRewrittenNumber(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral(
-        "^[\\s\\x{A0}\\x{202F}]*[0-9.,][0-9.,\\s\\x{A0}\\x{202F}]*([eE][+-]?[0-9]+)?[\\s\\x{A0}\\x{202F}]*%?[\\s\\x{A0}\\x{202F}]*$"));
-    static const QRegularExpression shownAsWritten(QStringLiteral("^(0|[1-9][0-9]{0,14})$"));
+    static const QRegularExpression number(
+        QStringLiteral("^" BLANK "*\\(?" BLANK "*[-+\\x{2212}]?" BLANK "*" CURRENCY "?" BLANK "*[-+\\x{2212}]?" BLANK "*"
+                       "[0-9.,][0-9.,/:\\-\\s\\x{A0}\\x{202F}]*([eE][+-]?[0-9]+)?" BLANK "*(%|" CURRENCY "|am|pm)?" BLANK "*\\)?" BLANK "*\\z"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression shownAsWritten(QStringLiteral("^(0|[1-9][0-9]{0,14})\\z"));
     static const QRegularExpression digit(QStringLiteral("[0-9]"));
-    return number.match(text).hasMatch() && text.contains(digit) && !shownAsWritten.match(text).hasMatch();
+    return Matches(number, text) && text.contains(digit) && !Matches(shownAsWritten, text);
+}
+
+// "mars 2024", "12 mars", "12-mars-24", "Mar 5", "lundi 12 mars 2024 10:00",
+// "Monday, March 4, 2024": dates with a month's name, and ISO dates with a time.
+bool ReadAsDateWithMonth(const QString &text)
+{
+    static const QRegularExpression date(
+        QStringLiteral("^" BLANK "*((lundi|lun|mardi|mercredi|mer|jeudi|jeu|vendredi|ven|samedi|sam|dimanche|dim"
+                       "|monday|mon|tuesday|tue|wednesday|wed|thursday|thu|friday|fri|saturday|sat|sunday|sun)\\.?,?" BLANK "+)?"
+                       "([0-9]{1,4}" BLANK "*[-./,]?" BLANK "*)?"
+                       "(janvier|janv|jan|january|février|fevrier|févr|fevr|fév|fev|february|feb|mars|march|mar|avril|avr|april|apr"
+                       "|mai|may|juin|june|jun|juillet|juil|july|jul|août|aout|aoû|august|aug|septembre|sept|september|sep"
+                       "|octobre|october|oct|novembre|november|nov|décembre|decembre|déc|dec|december)\\.?"
+                       "(" BLANK "*[-./,]?" BLANK "*[0-9]{1,4}){0,2}"
+                       "(" BLANK "+[0-9]{1,2}(:[0-9]{1,2}){1,2}([.,][0-9]+)?(" BLANK "*(am|pm))?)?" BLANK "*\\z"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression isoWithTime(
+        QStringLiteral("^" BLANK "*[0-9]{1,4}-[0-9]{1,2}-[0-9]{1,2}T[0-9]{1,2}(:[0-9]{1,2}){1,2}([.,][0-9]+)?" BLANK "*\\z"));
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    return text.contains(digit) && (Matches(date, text) || Matches(isoWithTime, text));
+}
+
+// A spreadsheet in either language reads these as truth values.
+bool ReadAsTruthValue(const QString &text)
+{
+    static const QRegularExpression truth(QStringLiteral("^" BLANK "*(vrai|faux|true|false)" BLANK "*\\z"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return Matches(truth, text);
 }
 
 QString WithSeparator(QString number, NumberForm form)
@@ -40,38 +83,165 @@ QString WithSeparator(QString number, NumberForm form)
     return number;
 }
 
+bool IsBlank(QChar c)
+{
+    return c.isSpace() || c == QChar(0xA0) || c == QChar(0x202F);
+}
+
+// Takes a currency sign off the front or the back of `text`, blanks with it.
+bool TakeCurrency(QString &text, bool front)
+{
+    static const QStringList signs = {QStringLiteral("€"), QStringLiteral("$"), QStringLiteral("£"), QStringLiteral("EUR")};
+    for (const QString &sign : signs) {
+        if (front ? text.startsWith(sign, Qt::CaseInsensitive) : text.endsWith(sign, Qt::CaseInsensitive)) {
+            text = (front ? text.mid(sign.size()) : text.left(text.size() - sign.size())).trimmed();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TakeSign(QString &text, bool *negative)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    if (c != QLatin1Char('-') && c != QLatin1Char('+') && c != QChar(0x2212))
+        return false;
+    *negative = c != QLatin1Char('+');
+    text = text.mid(1).trimmed();
+    return true;
+}
+
+// Whole digits, either plain or in groups of three after a first group of
+// one to three, every group joined by the same kind of separator.
+bool ReadWholeDigits(const QString &text, const QString &separators, QString *digits)
+{
+    static const QRegularExpression plain(QStringLiteral("^[0-9]*\\z"));
+    if (Matches(plain, text)) {
+        *digits = text;
+        return true;
+    }
+    static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}(.[0-9]{3})+\\z"));
+    if (!Matches(grouped, text))
+        return false;
+    QChar separator;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            continue;
+        const QChar kind = IsBlank(c) ? QChar(' ') : c;
+        if (!separators.contains(c) && !(IsBlank(c) && separators.contains(QLatin1Char(' '))))
+            return false;
+        if (!separator.isNull() && kind != separator)
+            return false;
+        separator = kind;
+    }
+    digits->clear();
+    for (const QChar c : text)
+        if (c.isDigit())
+            digits->append(c);
+    return true;
+}
+
+// The decimal separator of `mantissa`, or a null character for a whole number.
+QChar DecimalSeparator(const QString &mantissa, NumberForm form)
+{
+    const qsizetype point = mantissa.lastIndexOf(QLatin1Char('.')), comma = mantissa.lastIndexOf(QLatin1Char(','));
+    if (point >= 0 && comma >= 0)
+        return point > comma ? QLatin1Char('.') : QLatin1Char(',');
+    if (point < 0 && comma < 0)
+        return QChar();
+    const QChar only = point >= 0 ? QLatin1Char('.') : QLatin1Char(',');
+    const QChar own = form == NumberForm::Comma ? QLatin1Char(',') : QLatin1Char('.');
+    if (only == own || mantissa.count(only) > 1)
+        return mantissa.count(only) > 1 ? QChar() : only;
+    // The other separator once: "1.234" groups thousands, "12.5" and "0.125" are decimals.
+    static const QRegularExpression thousands(QStringLiteral("^[1-9][0-9]{0,2}[.,][0-9]{3}\\z"));
+    return Matches(thousands, mantissa) ? QChar() : only;
+}
+
 } // namespace
 
 bool IsPlainNumber(const QString &text)
 {
-    static const QRegularExpression plain(QStringLiteral("^-?([0-9]+(\\.[0-9]+)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    return plain.match(text).hasMatch();
+    static const QRegularExpression plain(QStringLiteral("^-?([0-9]+(\\.[0-9]+)?|\\.[0-9]+)([eE][+-]?[0-9]+)?\\z"));
+    return Matches(plain, text);
+}
+
+bool WrittenAsNumber(const QString &text)
+{
+    if (!IsPlainNumber(text))
+        return false;
+    QString digits;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            break;
+        if (c.isDigit())
+            digits.append(c);
+    }
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    while (digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    return digits.size() <= 15;
 }
 
 bool NeedsProtection(const QString &text)
 {
     if (text.startsWith(Apostrophe))
         return NeedsProtection(text.mid(1));
-    return StartsLikeFormula(text) || ReadAsRewrittenNumber(text);
+    return StartsLikeFormula(text) || ReadAsRewrittenNumber(text) || ReadAsDateWithMonth(text) || ReadAsTruthValue(text);
 }
 
 QString CellFromText(const QString &text, int field, NumberForm form)
 {
-    if (IsNumberField(field) && IsPlainNumber(text))
+    if (IsNumberField(field) && WrittenAsNumber(text))
         return WithSeparator(text, form);
     return NeedsProtection(text) ? Apostrophe + text : text;
 }
 
-QString TextFromCell(const QString &cell, int field, NumberForm form)
+QString TextFromCell(const QString &cell)
 {
     if (cell.startsWith(Apostrophe) && NeedsProtection(cell.mid(1)))
         return cell.mid(1);
-    if (IsNumberField(field)) {
-        QString number = cell;
-        if (form == NumberForm::Comma)
-            number.replace(QLatin1Char(','), QLatin1Char('.'));
-        if (number != cell && IsPlainNumber(number))
-            return number;
-    }
     return cell;
+}
+
+bool ReadNumber(const QString &text, NumberForm form, QString *plain)
+{
+    QString rest = text.trimmed();
+    bool negative = false, bracketed = false;
+    if (rest.startsWith(QLatin1Char('(')) && rest.endsWith(QLatin1Char(')'))) {
+        bracketed = negative = true;
+        rest = rest.mid(1, rest.size() - 2).trimmed();
+    }
+    // "-129,90 €", "€-129.90", "-€129.90", "129,90 €", "€ 129,90"
+    bool signed_ = false, currency = TakeCurrency(rest, true);
+    if (!bracketed)
+        signed_ = TakeSign(rest, &negative);
+    if (!currency)
+        currency = TakeCurrency(rest, true);
+    if (!bracketed && !signed_)
+        TakeSign(rest, &negative);
+    if (!currency)
+        TakeCurrency(rest, false);
+
+    static const QRegularExpression shape(QStringLiteral("^([0-9., \\x{A0}\\x{202F}]*[0-9])?([.,][0-9]+)?([eE][+-]?[0-9]+)?\\z"));
+    const QRegularExpressionMatch parts = shape.match(rest);
+    if (rest.isEmpty() || !parts.hasMatch())
+        return false;
+    const QString exponent = parts.captured(3);
+    const QString mantissa = rest.left(rest.size() - exponent.size());
+    const QChar decimal = DecimalSeparator(mantissa, form);
+    const qsizetype at = decimal.isNull() ? mantissa.size() : mantissa.lastIndexOf(decimal);
+    const QString decimals = decimal.isNull() ? QString() : mantissa.mid(at + 1);
+    if (!decimal.isNull() && (decimals.isEmpty() || !Matches(QRegularExpression(QStringLiteral("^[0-9]+\\z")), decimals)))
+        return false;
+    QString whole;
+    const QString grouping = decimal == QLatin1Char(',') ? QStringLiteral(" .")
+                           : decimal == QLatin1Char('.') ? QStringLiteral(" ,") : QStringLiteral(" .,");
+    if (!ReadWholeDigits(mantissa.left(at), grouping, &whole) || (whole.isEmpty() && decimals.isEmpty()))
+        return false;
+    *plain = (negative ? QStringLiteral("-") : QString()) + whole + (decimals.isEmpty() ? QString() : QLatin1Char('.') + decimals) + exponent;
+    return IsPlainNumber(*plain);
 }

@@ -8,8 +8,9 @@
 // Quantity and price (fields 8 and 9) that are wholly a number as the total
 // reads them are written as numbers in the spreadsheet's own form, so that a
 // sum of quantity x price over the rows equals the window's total. Any other
-// text a spreadsheet would not keep as that same text (a formula, a number it
-// would rewrite) gets a leading apostrophe, which spreadsheets show and keep.
+// text a spreadsheet would not keep as that same text (a formula, a number,
+// date, time, fraction, percentage, truth value or amount it would rewrite)
+// gets a leading apostrophe, which spreadsheets show and keep.
 
 enum class NumberForm { Comma, Point };  // "129,90" for French spreadsheets, "129.90" for English ones
 
@@ -18,14 +19,25 @@ enum class NumberForm { Comma, Point };  // "129,90" for French spreadsheets, "1
 // point, an optional exponent, nothing else (no blank, no "+", no "&H").
 bool IsPlainNumber(const QString &text);
 
-// The cell for field `field` (1 to 10) holding `text`.
+// A quantity or price the export writes as a number: plain, and with no more
+// significant digits than a spreadsheet keeps (15).
+bool WrittenAsNumber(const QString &text);
+
+// The cell for field `field` (1 to 10, 0 for a title) holding `text`.
 QString CellFromText(const QString &text, int field, NumberForm form);
 
-// The field text for a cell: the apostrophe taken off, and in fields 8 and 9
-// a number in `form` put back with a point.
-QString TextFromCell(const QString &cell, int field, NumberForm form);
+// The text for a cell: the apostrophe the export put there taken off.
+QString TextFromCell(const QString &cell);
 
 // Whether a text needs the apostrophe: it begins with "=", "+", "-", "@",
-// a tab or a line break, or with an apostrophe before such a text, or it
-// is a number a spreadsheet would rewrite (leading zeros, separators...).
+// a tab or a line break, or with an apostrophe before such a text, or a
+// spreadsheet in French or English would read it as something else than
+// this text (leading zeros, separators, a date, "VRAI", "12 €"...).
 bool NeedsProtection(const QString &text);
+
+// A number as spreadsheets show one, in the register's plain form: "1 234,50"
+// (grouped by a space, U+00A0 or U+202F, or by the other separator), "129,90 €",
+// "€129.90", "-5", "(5,00)" give "1234.50", "129.90", "129.90", "-5", "-5.00".
+// `form` says which of "." and "," is the decimal separator when only one of
+// them appears and could be either. False when the text is no such number.
+bool ReadNumber(const QString &text, NumberForm form, QString *plain);
