@@ -8,6 +8,9 @@
 #include "window/form1.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+#include <QTransform>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -171,6 +174,70 @@ QString ShownPhoto(const Form1 &window, const QList<PhotoFixture> &photos)
         }
     }
     return nearest;
+}
+
+namespace {
+
+// The stored pixels of a photo noted with `orientation`, from what it shows.
+QImage StoredAs(const QImage &upright, int orientation)
+{
+    const bool mirrored = orientation == 2 || orientation == 4 || orientation == 5 || orientation == 7;
+    const int clockwise[] = {0, 0, 0, 180, 0, 0, 270, 0, 90};  // the turn from shown to stored
+    QImage stored = upright;
+    if (orientation == 5 || orientation == 7) {
+        // Transpose and transverse: turned clockwise, then mirrored.
+        stored = stored.transformed(QTransform().rotate(90));
+        return orientation == 5 ? stored.mirrored(true, false) : stored.mirrored(false, true);
+    }
+    if (mirrored)
+        stored = stored.mirrored(orientation == 2, orientation == 4);
+    return stored.transformed(QTransform().rotate(clockwise[orientation]));
+}
+
+QByteArray BigEndian(quint32 value, int bytes)
+{
+    QByteArray out;
+    for (int i = bytes - 1; i >= 0; --i)
+        out.append(char((value >> (8 * i)) & 0xff));
+    return out;
+}
+
+} // namespace
+
+QByteArray CameraJpeg(const QImage &upright, int orientation)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!StoredAs(upright, orientation).save(&buffer, "JPG", 95))
+        qFatal("cannot write a test JPEG");
+    // APP1 "Exif": a big-endian TIFF header and one IFD holding the
+    // Orientation tag (0x0112, one SHORT), put right after the SOI marker.
+    QByteArray tiff = QByteArray("MM\0\x2a", 4) + BigEndian(8, 4) + BigEndian(1, 2);
+    tiff += BigEndian(0x0112, 2) + BigEndian(3, 2) + BigEndian(1, 4) + BigEndian(quint32(orientation), 2) + BigEndian(0, 2);
+    tiff += BigEndian(0, 4);
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const QByteArray app1 = QByteArray("\xff\xe1", 2) + BigEndian(quint32(payload.size() + 2), 2) + payload;
+    return jpeg.insert(2, app1);
+}
+
+QColor QuadrantColour(int quadrant)
+{
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    return colours[quadrant];
+}
+
+QImage Quadrants(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const int w = size.width() / 2;
+    const int h = size.height() / 2;
+    painter.fillRect(0, 0, w, h, QuadrantColour(0));
+    painter.fillRect(w, 0, size.width() - w, h, QuadrantColour(1));
+    painter.fillRect(0, h, w, size.height() - h, QuadrantColour(2));
+    painter.fillRect(w, h, size.width() - w, size.height() - h, QuadrantColour(3));
+    return image;
 }
 
 QByteArray Slot(const QByteArray &dataFile, int slot)
