@@ -63,16 +63,23 @@ CatalogueContent ReadContent(const RegisterPaths &paths, const Configuration &co
     try {
         RecoverInterruptedWrite(paths);
         OpenDataFilesForReading(files, paths.Folder, paths.BaseName);
-        // The caption of the total's frame, then the text the window's Total shows.
-        content.TotalLine = config.Value(LineTotalFrame) + QLatin1Char(' ') + content.TotalPrefix
-                            + TotalText(RunningTotal(files));
         const std::vector<RecordData> records = ReadRecords(files, 0, RecordCount);
+        TotalSum listed;
         for (int r = 0; r < RecordCount; ++r) {
             const RecordData &data = records[size_t(r)];
             if (RecordDataIsEmpty(data) || (markedOnly && data.Mark == 0))
                 continue;
             content.Records.push_back(CatalogueEntry(paths, r, data));
+            AddToTotal(listed, data.Fields[QuantityField - 1], data.Fields[AmountField - 1]);
         }
+        // The caption of the total's frame, then the amount placed after the
+        // register's prefix as the window's Total places it. A list of the
+        // marked records is totalled over those alone, and says so.
+        const QString caption = config.Value(LineTotalFrame);
+        content.TotalLine = markedOnly ? caption + QStringLiteral(" des fiches marquées ") + content.TotalPrefix
+                                             + FrenchAmount(TotalText(listed))
+                                       : caption + QLatin1Char(' ') + content.TotalPrefix
+                                             + FrenchAmount(TotalText(RunningTotal(files)));
     } catch (const FileError &) {
         CloseDataFiles(files);
         throw;
