@@ -210,6 +210,49 @@ private slots:
                  qPrintable(printed.name() + " " + expected.name()));
     }
 
+    // The menu's « Catalogue PDF » makes the catalogue in a window that shows
+    // its progress; the command's messages come through when it fails.
+    void progressWindowMakesTheCatalogue()
+    {
+        RegisterFolder folder;
+        WritePhotos(folder, {{"a.jpg", Qt::red}});
+        MakeRegister(folder, {{0, Record({"Lampe", "", "", "", "", "", "", "1", "2", "a.jpg"})}});
+        const QStringList arguments = {"--catalogue", FICHORA_OUTILS_PATH, folder.Path("menu.pdf")};
+        const Outcome made = RunProgram(folder.Path(), FICHORA_AVERTIR_PATH, arguments);
+        QCOMPARE(made.Status, 0);
+        QVERIFY(PdfText(folder, "menu.pdf").contains("Lampe"));
+
+        QFile::remove(folder.Path("VORNIKEL.CFG"));
+        const Outcome failed = RunProgram(folder.Path(), FICHORA_AVERTIR_PATH, arguments);
+        QCOMPARE(failed.Status, 1);
+        QVERIFY2(failed.Text().contains("VORNIKEL.CFG"), qPrintable(failed.Text()));
+    }
+
+    // Cancelling the window asks the command to stop: it stops and leaves
+    // no file behind, not even half of one.
+    void stoppedCatalogueLeavesNoFile()
+    {
+        RegisterFolder folder;
+        WriteLargePhoto(folder.Path("PHOTOS/a.jpg"), 4000, 3000, 1);
+        QMap<int, RecordData> records;
+        for (int r = 0; r < 200; ++r)
+            records.insert(r, Record({QStringLiteral("Objet %1").arg(r + 1), "", "", "", "", "", "", "1", "1", "a.jpg"}));
+        MakeRegister(folder, records);
+        const QStringList before = QDir(folder.Path()).entryList(QDir::Files);
+
+        QProcess process;
+        process.setWorkingDirectory(folder.Path());
+        process.start(FICHORA_OUTILS_PATH, {"catalogue", "stop.pdf", "--progression"});
+        QVERIFY(process.waitForReadyRead(60000));
+        QVERIFY(process.readLine().startsWith("progression 1 200"));
+        process.terminate();
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains("interrompu"));
+        QCOMPARE(QDir(folder.Path()).entryList(QDir::Files), before);
+    }
+
     // Twelve-megapixel photos are embedded at 200 dpi as JPEG: a register of
     // 400 such records makes a file of tens of megabytes, not gigabytes.
     void largePhotosAreEmbeddedAtPrintSize()
