@@ -6,7 +6,9 @@
 
 #include "platform/testhooks.h"
 #include <QDate>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -90,7 +92,7 @@ private:
                               {1, Record({"Chat", "", "", "", "", "", "", "1", "", "chat"}, 0)},
                               {SpareRecord, Record({"Ancienne", "", "", "", "", "", "", "1", "", "reserve.jpg"}, 0)}});
         for (const char *photo : {"a.jpg", "b.jpg", "chat", "reserve.jpg", "PHOTO.JPG", "FOND.JPG"})
-            folder.Write(QStringLiteral("PHOTOS/") + photo, "jpeg");
+            WritePhotos(folder, {{photo, Qt::red}});
     }
 
 private slots:
@@ -212,6 +214,25 @@ private slots:
                                                  << QStringList{"Fiche 3 : la photo \u00ab B.JPG \u00bb n'est pas dans PHOTOS, mais \u00ab b.jpg \u00bb y est"};
         QTest::newRow("unnamed photo") << "PHOTOS/orpheline.jpg" << -1 << QByteArray("jpeg") << 1
                                        << QStringList{"PHOTOS/orpheline.jpg : aucune fiche ne nomme cette photo."};
+        // Each photo named is decoded: an empty file, a JPEG cut short, one
+        // that is no picture, a format this machine cannot read.
+        QByteArray jpeg;
+        {
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            QImage image(300, 200, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            image.save(&buffer, "JPG");
+        }
+        const QString photoB = QStringLiteral("Fiche 1 : la photo \u00ab b.jpg \u00bb ");
+        QTest::newRow("empty photo") << "PHOTOS/b.jpg" << -1 << QByteArray() << 1
+                                     << QStringList{photoB + "est un fichier vide"};
+        QTest::newRow("photo cut short") << "PHOTOS/b.jpg" << -1 << jpeg.left(jpeg.size() / 2) << 1
+                                         << QStringList{photoB + "est coup\u00e9e avant sa fin"};
+        QTest::newRow("photo that is no picture") << "PHOTOS/b.jpg" << -1 << QByteArray("jpeg") << 1
+                                                  << QStringList{photoB + "ne peut pas \u00eatre lue"};
+        QTest::newRow("HEIC photo") << "PHOTOS/b.jpg" << -1 << QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24)
+                                    << 1 << QStringList{photoB + "est au format HEIC", "heif-convert"};
         QTest::newRow("800-byte marks are normal") << "VORNIKEL.IMP" << -1 << QByteArray(800, '\0') << 0
                                                    << QStringList{"Remarque : VORNIKEL.IMP compte 800 octets", "Aucun probl\u00e8me trouv\u00e9."};
     }

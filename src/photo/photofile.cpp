@@ -2,6 +2,7 @@
 #include "photo/photofile.h"
 
 #include <QColorSpace>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -25,13 +26,51 @@ QSize Upright(QSize stored, QImageIOHandler::Transformations turn)
     return turn.testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
 }
 
+// The picture formats Qt may lack a reader for, known by their first bytes.
+QString PictureFormatName(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray head = file.read(16);
+    const QByteArray brand = head.mid(4, 8);
+    if (brand == "ftypheic" || brand == "ftypheix" || brand == "ftypmif1" || brand == "ftyphevc")
+        return QStringLiteral("HEIC");
+    if (brand == "ftypavif")
+        return QStringLiteral("AVIF");
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
+        return QStringLiteral("WebP");
+    if (head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)))
+        return QStringLiteral("TIFF");
+    if (head.startsWith(QByteArray("\xff\x0a", 2)) || head.mid(4, 4) == "JXL ")
+        return QStringLiteral("JPEG XL");
+    return QString();
+}
+
 PhotoStatus Failure(const QString &path, const QImageReader &reader)
 {
     if (QFileInfo(path).size() == 0)
         return PhotoStatus::Empty;
-    return reader.error() == QImageReader::UnsupportedFormatError && reader.format().isEmpty()
+    return reader.error() == QImageReader::UnsupportedFormatError && !PictureFormatName(path).isEmpty()
                ? PhotoStatus::Unsupported
                : PhotoStatus::Undecodable;
+}
+
+// Qt's JPEG reader pads a file cut short with grey and says so only as a
+// warning from libjpeg: "Premature end of JPEG file", "premature end of
+// data segment".
+bool CutShortWarned = false;
+QtMessageHandler QtHandler = nullptr;
+
+void WatchJpegWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (qstrcmp(context.category, "qt.gui.imageio.jpeg") == 0) {
+        if (message.contains(QLatin1String("premature end"), Qt::CaseInsensitive))
+            CutShortWarned = true;
+        return;
+    }
+    if (QtHandler)
+        QtHandler(type, context, message);
 }
 
 QImage InSrgb(QImage image)
@@ -91,4 +130,18 @@ QImage DecodePhoto(const QString &path, QSize box, bool enlarge, PhotoStatus *st
     if (status)
         *status = PhotoStatus::Decoded;
     return InSrgb(std::move(image));
+}
+
+PhotoStatus CheckPhotoFile(const QString &path, QString *format)
+{
+    CutShortWarned = false;
+    QtHandler = qInstallMessageHandler(WatchJpegWarnings);
+    PhotoStatus status = PhotoStatus::Undecodable;
+    DecodePhoto(path, QSize(64, 64), false, &status);
+    qInstallMessageHandler(QtHandler);
+    if (status == PhotoStatus::Decoded && CutShortWarned)
+        return PhotoStatus::CutShort;
+    if (status == PhotoStatus::Unsupported && format)
+        *format = PictureFormatName(path);
+    return status;
 }

@@ -14,8 +14,9 @@ class QString;
 enum class PhotoStatus {
     Decoded,
     Empty,         // a file of no bytes
-    Unsupported,   // no reader on this machine knows its format (HEIC, or WebP without the plugins)
-    Undecodable,   // a damaged file, or one cut short
+    Unsupported,   // a picture format no reader on this machine knows (HEIC, or WebP without the plugins)
+    Undecodable,   // a damaged file, or no picture at all
+    CutShort,      // a JPEG that ends before its last pixels
 };
 
 struct PhotoHeader
@@ -35,3 +36,9 @@ QSize FittedPhotoSize(QSize upright, QSize box, bool enlarge);
 // 32 bits a pixel, with its transparency when it has any. A null image when
 // it cannot be decoded; `status` (optional) says why.
 QImage DecodePhoto(const QString &path, QSize box, bool enlarge, PhotoStatus *status = nullptr);
+
+// Decodes the whole file, small, and says whether it is a sound picture:
+// unlike DecodePhoto, it tells a JPEG cut short (which Qt shows with grey
+// at its end) from a sound one. Not to be run on two threads at once.
+// `format` is given the name of a picture format this machine cannot read.
+PhotoStatus CheckPhotoFile(const QString &path, QString *format);
