@@ -9,13 +9,21 @@
 #include "cataloguewindow.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fichora"));
     QApplication::setDesktopFileName(QStringLiteral("fichora"));
+    // The message box's button in the user's language, as in Fichora's window.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     const QStringList words = QCoreApplication::arguments().mid(1);
     if (words.isEmpty())
         return 2;
