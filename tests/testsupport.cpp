@@ -3,6 +3,7 @@
 
 #include "app/connectevents.h"
 #include "features/startup.h"
+#include "photo/exifnote.h"
 #include "platform/messages.h"
 #include "register/constants.h"
 #include "window/form1.h"
@@ -194,14 +195,6 @@ QImage StoredAs(const QImage &upright, int orientation)
     return stored.transformed(QTransform().rotate(clockwise[orientation]));
 }
 
-QByteArray BigEndian(quint32 value, int bytes)
-{
-    QByteArray out;
-    for (int i = bytes - 1; i >= 0; --i)
-        out.append(char((value >> (8 * i)) & 0xff));
-    return out;
-}
-
 } // namespace
 
 QByteArray CameraJpeg(const QImage &upright, int orientation)
@@ -211,14 +204,7 @@ QByteArray CameraJpeg(const QImage &upright, int orientation)
     buffer.open(QIODevice::WriteOnly);
     if (!StoredAs(upright, orientation).save(&buffer, "JPG", 95))
         qFatal("cannot write a test JPEG");
-    // APP1 "Exif": a big-endian TIFF header and one IFD holding the
-    // Orientation tag (0x0112, one SHORT), put right after the SOI marker.
-    QByteArray tiff = QByteArray("MM\0\x2a", 4) + BigEndian(8, 4) + BigEndian(1, 2);
-    tiff += BigEndian(0x0112, 2) + BigEndian(3, 2) + BigEndian(1, 4) + BigEndian(quint32(orientation), 2) + BigEndian(0, 2);
-    tiff += BigEndian(0, 4);
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const QByteArray app1 = QByteArray("\xff\xe1", 2) + BigEndian(quint32(payload.size() + 2), 2) + payload;
-    return jpeg.insert(2, app1);
+    return WithExifOrientation(jpeg, orientation);
 }
 
 QColor QuadrantColour(int quadrant)
