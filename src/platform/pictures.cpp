@@ -3,17 +3,13 @@
 
 #include "photo/photofile.h"
 
-#include <QImageReader>
 #include <QPainter>
 
 namespace Platform {
 
-QPixmap LoadPixmap(const QString &path, const QSize &size)
+QPixmap LoadPixmap(const QString &path)
 {
-    QImageReader reader(path);
-    if (size.isValid())
-        reader.setScaledSize(size);
-    const QImage image = reader.read();
+    const QImage image = DecodePhoto(path, QSize(), false);
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
