@@ -93,16 +93,22 @@ double PeakMemoryKiB()
     return 0;
 }
 
+// A sky-to-sand gradient over the whole picture.
+void PaintGradient(QPainter &painter, const QRect &area)
+{
+    QLinearGradient gradient(area.topLeft(), area.bottomRight());
+    gradient.setColorAt(0, QColor(30, 90, 160));
+    gradient.setColorAt(1, QColor(240, 200, 120));
+    painter.fillRect(area, gradient);
+}
+
 // A 12-megapixel camera photo: 4000 x 3000 pixels stored, turned upright by
 // its EXIF orientation 6 (a phone held upright), so shown 3000 x 4000.
 void MakeLargePhoto(const QString &path, int seed = 0)
 {
     QImage image(4000, 3000, QImage::Format_RGB32);
     QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 4000, 3000);
-    gradient.setColorAt(0, QColor(30, 90, 160));
-    gradient.setColorAt(1, QColor(240, 200, 120));
-    painter.fillRect(image.rect(), gradient);
+    PaintGradient(painter, image.rect());
     for (int i = 0; i < 200; ++i)
         painter.fillRect((i * 137 + seed * 53) % 3800, (i * 71) % 2800, 200, 200,
                          QColor::fromHsv((i * 29 + seed * 17) % 360, 200, 220));
@@ -119,10 +125,7 @@ void MakeSixteenBitPng(const QString &path)
 {
     QImage image(6000, 4000, QImage::Format_RGBX64);
     QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 6000, 4000);
-    gradient.setColorAt(0, QColor(30, 90, 160));
-    gradient.setColorAt(1, QColor(240, 200, 120));
-    painter.fillRect(image.rect(), gradient);
+    PaintGradient(painter, image.rect());
     painter.end();
     image.save(path, "PNG", 80);
 }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QColorSpace>
 #include <QPainter>
 #include <QTransform>
 #include <QDir>
@@ -224,6 +225,30 @@ QImage Quadrants(QSize size)
     painter.fillRect(0, h, w, size.height() - h, QuadrantColour(2));
     painter.fillRect(w, h, size.width() - w, size.height() - h, QuadrantColour(3));
     return image;
+}
+
+void WriteSixteenBitPng(const QString &path, QSize size)
+{
+    if (!Quadrants(size).convertToFormat(QImage::Format_RGBX64).save(path, "PNG", 80))
+        qFatal("cannot write a test PNG");
+}
+
+QByteArray AdobeRgbJpeg(const QColor &adobe, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(adobe);
+    image.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPG", 100))
+        qFatal("cannot write a test JPEG");
+    return jpeg;
+}
+
+QColor AdobeRgbInSrgb(const QColor &adobe)
+{
+    return QColorSpace(QColorSpace::AdobeRgb).transformationToColorSpace(QColorSpace::SRgb).map(adobe);
 }
 
 QByteArray Slot(const QByteArray &dataFile, int slot)

@@ -70,6 +70,12 @@ QByteArray CameraJpeg(const QImage &upright, int orientation);
 // left in reading order, whose turns and mirrors all look different.
 QImage Quadrants(QSize size);
 QColor QuadrantColour(int quadrant);
+// What a RAW converter exports: Quadrants of `size` at 16 bits a channel, as PNG.
+void WriteSixteenBitPng(const QString &path, QSize size);
+// A JPEG of one colour given in Adobe RGB, with that profile embedded; and
+// what that colour is in sRGB.
+QByteArray AdobeRgbJpeg(const QColor &adobe, QSize size);
+QColor AdobeRgbInSrgb(const QColor &adobe);
 
 // Bytes of the data file: one 52-byte slot, a record's 520, a blank record's.
 QByteArray Slot(const QByteArray &dataFile, int slot);

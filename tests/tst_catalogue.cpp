@@ -4,7 +4,6 @@
 #include "testsupport.h"
 
 #include <QDate>
-#include <QColorSpace>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -167,14 +166,10 @@ private slots:
         clear.fill(Qt::transparent);
         QPainter(&clear).fillRect(100, 75, 200, 150, Qt::blue);
         QVERIFY(clear.save(folder.Path("PHOTOS/clear.png"), "PNG"));
-        QVERIFY(Quadrants(QSize(6000, 4000)).convertToFormat(QImage::Format_RGBX64)
-                    .save(folder.Path("PHOTOS/raw.png"), "PNG", 80));
+        WriteSixteenBitPng(folder.Path("PHOTOS/raw.png"), QSize(6000, 4000));
         const QColor adobe(90, 160, 70);
-        QImage profiled(400, 300, QImage::Format_RGB32);
-        profiled.fill(adobe);
-        profiled.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
-        QVERIFY(profiled.save(folder.Path("PHOTOS/adobe.jpg"), "JPG", 100));
-        const QColor expected = QColorSpace(QColorSpace::AdobeRgb).transformationToColorSpace(QColorSpace::SRgb).map(adobe);
+        folder.Write("PHOTOS/adobe.jpg", AdobeRgbJpeg(adobe, QSize(400, 300)));
+        const QColor expected = AdobeRgbInSrgb(adobe);
         MakeRegister(folder, {
             {0, Record({"Appareil", "", "", "", "", "", "", "1", "1", "camera.jpg"})},
             {1, Record({"Transparent", "", "", "", "", "", "", "1", "1", "clear.png"})},

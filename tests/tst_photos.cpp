@@ -11,7 +11,6 @@
 #include <QBuffer>
 #include <QApplication>
 #include <QCheckBox>
-#include <QColorSpace>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -152,7 +151,7 @@ private slots:
         RegisterFolder folder;
         WritePhotos(folder, Photos);
         const QSize size(6000, 4000);
-        QVERIFY(Quadrants(size).convertToFormat(QImage::Format_RGBX64).save(folder.Path("PHOTOS/raw.png"), "PNG", 80));
+        WriteSixteenBitPng(folder.Path("PHOTOS/raw.png"), size);
         auto window = StartWindow();
         ShowList(*window, "raw.png");
         CheckUprightInBox(*window, size);
@@ -165,11 +164,8 @@ private slots:
         RegisterFolder folder;
         WritePhotos(folder, Photos);
         const QColor adobe(90, 160, 70);
-        QImage photo(64, 48, QImage::Format_RGB32);
-        photo.fill(adobe);
-        photo.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
-        QVERIFY(photo.save(folder.Path("PHOTOS/adobe.jpg"), "JPG", 100));
-        const QColor expected = QColorSpace(QColorSpace::AdobeRgb).transformationToColorSpace(QColorSpace::SRgb).map(adobe);
+        folder.Write("PHOTOS/adobe.jpg", AdobeRgbJpeg(adobe, QSize(64, 48)));
+        const QColor expected = AdobeRgbInSrgb(adobe);
         QVERIFY(!Near(expected, adobe));
         auto window = StartWindow();
         ShowList(*window, "adobe.jpg");
