@@ -374,6 +374,8 @@ private slots:
         QTest::newRow("44 characters") << fortyFour << "PHOTOS/dog.jpg" << fortyFour << "" << "plus de place" << "PHOTO.JPG";
         QTest::newRow("45 characters, from elsewhere")
             << fortyFour + "z" << "ailleurs/chat.jpg" << fortyFour + "z" << "" << "plus de place" << "PHOTO.JPG";
+        QTest::newRow("a comma in the name") << "a.jpg" << "ailleurs/chat,noir.jpg" << "a.jpg" << "" << "virgule"
+                                             << "PHOTO.JPG";
         QTest::newRow("a file gone before it is copied")
             << "a.jpg" << "ailleurs/parti.jpg" << "a.jpg" << "" << "le fichier ou le dossier n'existe pas"
             << "PHOTO.JPG";
@@ -393,7 +395,7 @@ private slots:
         QDir(folder.Path()).mkdir("ailleurs");
         const QByteArray bytes = chosen.endsWith("b.jpg") ? folder.Read("PHOTOS/b.jpg")
                                                            : CameraJpeg(Quadrants(QSize(40, 30)), 6);
-        if (chosen.startsWith("ailleurs/") && !chosen.contains("parti"))
+        if (chosen.startsWith("ailleurs/") && !chosen.contains("parti"))  // "parti": gone
             folder.Write(chosen, bytes);
         const QStringList before = QDir(folder.Path("PHOTOS")).entryList(QDir::Files);
         QByteArray photosBefore;

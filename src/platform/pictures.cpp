@@ -19,7 +19,7 @@ QPixmap LoadPhotoForBox(const QString &path, const QSize &box)
     if (photo.isNull())
         return QPixmap();
     // A photo of the box's shape fills it: drawn as it is, not on a ground.
-    if (photo.size() == box && !photo.hasAlphaChannel())
+    if (box.isEmpty() || (photo.size() == box && !photo.hasAlphaChannel()))
         return QPixmap::fromImage(photo);
     QImage ground(box, QImage::Format_ARGB32_Premultiplied);
     ground.fill(Qt::transparent);
