@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QUrl>
 #include <QDir>
 #include <QFileInfo>
@@ -174,6 +175,26 @@ private slots:
         QVERIFY2(qAbs(shown.red() - expected.red()) <= 2 && qAbs(shown.green() - expected.green()) <= 2
                      && qAbs(shown.blue() - expected.blue()) <= 2,
                  qPrintable(shown.name() + " " + expected.name()));
+    }
+
+    // What is transparent in a photo shows the window's background, as the
+    // box's margins do.
+    void transparentPhotoShowsTheBackground()
+    {
+        RegisterFolder folder;
+        WritePhotos(folder, Photos);
+        QImage clear(400, 300, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        QPainter(&clear).fillRect(100, 75, 200, 150, Qt::blue);
+        QVERIFY(clear.save(folder.Path("PHOTOS/clear.png"), "PNG"));
+        auto window = StartWindow();
+        ShowList(*window, "clear.png");
+        const QImage screen = BoxOnScreen(*window);
+        const QRect content = window->Image1->contentsRect();
+        QCOMPARE(screen.pixelColor(content.center()), QColor(Qt::blue));
+        // Inside the photo, outside its blue square.
+        const QPoint transparent(content.left() + content.width() / 10, content.center().y());
+        QCOMPARE(screen.pixelColor(transparent), window->palette().color(QPalette::Window));
     }
 
     // A photo of the box's own shape fills the box exactly as it always did.
