@@ -217,18 +217,24 @@ private slots:
         // Each photo named is decoded: an empty file, a JPEG cut short, one
         // that is no picture, a format this machine cannot read.
         QByteArray jpeg;
+        QByteArray png;
         {
-            QBuffer buffer(&jpeg);
-            buffer.open(QIODevice::WriteOnly);
             QImage image(300, 200, QImage::Format_RGB32);
             image.fill(Qt::darkCyan);
-            image.save(&buffer, "JPG");
+            QBuffer jpegBuffer(&jpeg);
+            jpegBuffer.open(QIODevice::WriteOnly);
+            image.save(&jpegBuffer, "JPG");
+            QBuffer pngBuffer(&png);
+            pngBuffer.open(QIODevice::WriteOnly);
+            image.save(&pngBuffer, "PNG");
         }
         const QString photoB = QStringLiteral("Fiche 1 : la photo \u00ab b.jpg \u00bb ");
         QTest::newRow("empty photo") << "PHOTOS/b.jpg" << -1 << QByteArray() << 1
                                      << QStringList{photoB + "est un fichier vide"};
         QTest::newRow("photo cut short") << "PHOTOS/b.jpg" << -1 << jpeg.left(jpeg.size() / 2) << 1
                                          << QStringList{photoB + "est coup\u00e9e avant sa fin"};
+        QTest::newRow("PNG cut short") << "PHOTOS/b.jpg" << -1 << png.left(png.size() / 2) << 1
+                                       << QStringList{photoB + "ne peut pas \u00eatre lue"};
         QTest::newRow("photo that is no picture") << "PHOTOS/b.jpg" << -1 << QByteArray("jpeg") << 1
                                                   << QStringList{photoB + "ne peut pas \u00eatre lue"};
         QTest::newRow("HEIC photo") << "PHOTOS/b.jpg" << -1 << QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24)
@@ -257,6 +263,9 @@ private slots:
             QVERIFY2(outcome.Text().contains(text), qPrintable(outcome.Text()));
         if (status != 0)
             QVERIFY2(outcome.Text().contains(QStringLiteral("probl\u00e8me")), qPrintable(outcome.Text()));
+        // Said in French, without Qt's English beside it (libpng writes its
+        // own errors to standard error itself).
+        QVERIFY2(!outcome.Text().contains("JPEG data") && !outcome.Text().contains("qt.gui"), qPrintable(outcome.Text()));
         for (const QString &name : RegisterFiles)
             QCOMPARE(folder.Read(name), before[name]);
     }

@@ -58,18 +58,17 @@ PhotoStatus Failure(const QString &path, const QImageReader &reader)
 
 // Qt's JPEG reader pads a file cut short with grey and says so only as a
 // warning from libjpeg: "Premature end of JPEG file", "premature end of
-// data segment".
+// data segment". Qt's other warnings about the file are English noise
+// beside the caller's French report of it.
 bool CutShortWarned = false;
 QtMessageHandler QtHandler = nullptr;
 
-void WatchJpegWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+void WatchDecoderWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (qstrcmp(context.category, "qt.gui.imageio.jpeg") == 0) {
-        if (message.contains(QLatin1String("premature end"), Qt::CaseInsensitive))
-            CutShortWarned = true;
-        return;
-    }
-    if (QtHandler)
+    if (qstrcmp(context.category, "qt.gui.imageio.jpeg") == 0
+        && message.contains(QLatin1String("premature end"), Qt::CaseInsensitive))
+        CutShortWarned = true;
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && QtHandler)
         QtHandler(type, context, message);
 }
 
@@ -135,7 +134,7 @@ QImage DecodePhoto(const QString &path, QSize box, bool enlarge, PhotoStatus *st
 PhotoStatus CheckPhotoFile(const QString &path, QString *format)
 {
     CutShortWarned = false;
-    QtHandler = qInstallMessageHandler(WatchJpegWarnings);
+    QtHandler = qInstallMessageHandler(WatchDecoderWarnings);
     PhotoStatus status = PhotoStatus::Undecodable;
     DecodePhoto(path, QSize(64, 64), false, &status);
     qInstallMessageHandler(QtHandler);
