@@ -32,7 +32,15 @@ public:
         auto *drop = static_cast<QDropEvent *>(event);
         if (!drop->mimeData() || !drop->mimeData()->hasUrls())
             return false;
-        const QStringList files = Taken(*drop->mimeData());
+        // A drag moving over the window asks again at each step: the files'
+        // headers are read once a drag.
+        if (type == QEvent::DragEnter || drop->mimeData() != LastMime) {
+            LastMime = drop->mimeData();
+            LastTaken = Taken(*drop->mimeData());
+        }
+        const QStringList files = LastTaken;
+        if (type == QEvent::Drop)
+            LastMime = nullptr;
         if (files.isEmpty()) {
             drop->ignore();
             return true;
@@ -57,6 +65,8 @@ private:
 
     std::function<bool(const QString &)> Accepts;
     std::function<void(const QStringList &)> Dropped;
+    const QMimeData *LastMime = nullptr;
+    QStringList LastTaken;
 };
 
 } // namespace
