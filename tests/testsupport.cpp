@@ -227,6 +227,18 @@ QImage Quadrants(QSize size)
     return image;
 }
 
+QByteArray PictureBytes(QSize size, const QColor &colour, const char *format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        qFatal("cannot write a test picture");
+    return bytes;
+}
+
 void WriteSixteenBitPng(const QString &path, QSize size)
 {
     if (!Quadrants(size).convertToFormat(QImage::Format_RGBX64).save(path, "PNG", 80))

@@ -70,6 +70,8 @@ QByteArray CameraJpeg(const QImage &upright, int orientation);
 // left in reading order, whose turns and mirrors all look different.
 QImage Quadrants(QSize size);
 QColor QuadrantColour(int quadrant);
+// A picture of one colour encoded as `format` ("JPG", "PNG").
+QByteArray PictureBytes(QSize size, const QColor &colour, const char *format);
 // What a RAW converter exports: Quadrants of `size` at 16 bits a channel, as PNG.
 void WriteSixteenBitPng(const QString &path, QSize size);
 // A JPEG of one colour given in Adobe RGB, with that profile embedded; and

@@ -6,9 +6,7 @@
 
 #include "platform/testhooks.h"
 #include <QDate>
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -216,18 +214,8 @@ private slots:
                                        << QStringList{"PHOTOS/orpheline.jpg : aucune fiche ne nomme cette photo."};
         // Each photo named is decoded: an empty file, a JPEG cut short, one
         // that is no picture, a format this machine cannot read.
-        QByteArray jpeg;
-        QByteArray png;
-        {
-            QImage image(300, 200, QImage::Format_RGB32);
-            image.fill(Qt::darkCyan);
-            QBuffer jpegBuffer(&jpeg);
-            jpegBuffer.open(QIODevice::WriteOnly);
-            image.save(&jpegBuffer, "JPG");
-            QBuffer pngBuffer(&png);
-            pngBuffer.open(QIODevice::WriteOnly);
-            image.save(&pngBuffer, "PNG");
-        }
+        const QByteArray jpeg = PictureBytes(QSize(300, 200), Qt::darkCyan, "JPG");
+        const QByteArray png = PictureBytes(QSize(300, 200), Qt::darkCyan, "PNG");
         const QString photoB = QStringLiteral("Fiche 1 : la photo \u00ab b.jpg \u00bb ");
         QTest::newRow("empty photo") << "PHOTOS/b.jpg" << -1 << QByteArray() << 1
                                      << QStringList{photoB + "est un fichier vide"};
