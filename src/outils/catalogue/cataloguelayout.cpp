@@ -257,7 +257,7 @@ QString FrenchAmount(const QString &number)
     const QRegularExpressionMatch match = plain.match(number);
     if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(3).isEmpty()))
         return number;
-    QString whole = match.captured(2);
+    QString whole = match.captured(2).isEmpty() ? QStringLiteral("0") : match.captured(2);  // ".5" reads 0,5
     for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
         whole.insert(at, QChar(0x202f));
     QString french = match.captured(1) + whole;
