@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fichora's benchmark: each operation's median time beside a peer measured in
 // the same run on the same data, as a table and as JSON.
-//   fichora-bench [--json FILE] [--quick] [--liste]   (--liste: the list of the cards alone)
+//   fichora-bench [--json FILE] [--quick] [--liste] [--photos]
+//   (--liste: the list of the cards alone; --photos: the photo rows alone)
 
 #include "benchsupport.h"
 #include "cardlistbench.h"
@@ -13,15 +14,18 @@
 #include "features/recordview.h"
 #include "features/startup.h"
 #include "platform/messages.h"
+#include "photo/exifnote.h"
 #include "register/datafiles.h"
 #include "register/total.h"
 #include "window/form1.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -69,18 +73,78 @@ void FillRegister(Form1 &window)
     FlushDataFiles(window.Files);
 }
 
-void MakeLargePhoto(const QString &path)
+// A sky-to-sand gradient over the whole picture.
+void PaintGradient(QPainter &painter, const QRect &area)
+{
+    QLinearGradient gradient(area.topLeft(), area.bottomRight());
+    gradient.setColorAt(0, QColor(30, 90, 160));
+    gradient.setColorAt(1, QColor(240, 200, 120));
+    painter.fillRect(area, gradient);
+}
+
+// A 12-megapixel camera photo: 4000 x 3000 pixels stored, turned upright by
+// its EXIF orientation 6 (a phone held upright), so shown 3000 x 4000.
+void MakeLargePhoto(const QString &path, int seed = 0)
 {
     QImage image(4000, 3000, QImage::Format_RGB32);
     QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 4000, 3000);
-    gradient.setColorAt(0, QColor(30, 90, 160));
-    gradient.setColorAt(1, QColor(240, 200, 120));
-    painter.fillRect(image.rect(), gradient);
+    PaintGradient(painter, image.rect());
     for (int i = 0; i < 200; ++i)
-        painter.fillRect((i * 137) % 3800, (i * 71) % 2800, 200, 200, QColor::fromHsv((i * 29) % 360, 200, 220));
+        painter.fillRect((i * 137 + seed * 53) % 3800, (i * 71) % 2800, 200, 200,
+                         QColor::fromHsv((i * 29 + seed * 17) % 360, 200, 220));
     painter.end();
-    image.save(path, "JPG", 90);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    WriteFile(path, WithExifOrientation(jpeg, 6));
+}
+
+// What a RAW converter exports: 6000 x 4000 pixels of 16 bits a channel.
+void MakeSixteenBitPng(const QString &path)
+{
+    QImage image(6000, 4000, QImage::Format_RGBX64);
+    QPainter painter(&image);
+    PaintGradient(painter, image.rect());
+    painter.end();
+    image.save(path, "PNG", 80);
+}
+
+// A register of 400 records, each with one of eight 12-megapixel photos.
+QString MakeCatalogueRegister(const QString &path)
+{
+    QDir().mkpath(path + QStringLiteral("/PHOTOS"));
+    WriteFile(path + QStringLiteral("/VORNIKEL.CFG"), Configuration());
+    for (int p = 0; p < 8; ++p)
+        MakeLargePhoto(path + QStringLiteral("/PHOTOS/p%1.jpg").arg(p), p);
+    DataFiles files;
+    OpenDataFiles(files, path + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
+    InitialiseDataFiles(files);
+    for (int r = 0; r < 400; ++r) {
+        RecordData data;
+        data.Fields[0] = QStringLiteral("Objet %1").arg(r + 1);
+        data.Fields[7] = QStringLiteral("1");
+        data.Fields[8] = QStringLiteral("%1.50").arg(r);
+        data.Fields[9] = QStringLiteral("p%1.jpg").arg(r % 8);
+        WriteRecord(files, r, data);
+    }
+    FlushDataFiles(files);
+    CloseDataFiles(files);
+    return path;
+}
+
+void RunCatalogue(const QString &folder, bool oneCore)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    const QStringList command = {QStringLiteral(FICHORA_OUTILS_PATH), QStringLiteral("catalogue"),
+                                 QStringLiteral("bench.pdf")};
+    if (oneCore)
+        process.start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), QStringLiteral("0")} + command);
+    else
+        process.start(command.first(), command.mid(1));
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        qFatal("catalogue failed: %s", process.readAllStandardError().constData());
 }
 
 std::unique_ptr<Form1> Start()
@@ -92,20 +156,20 @@ std::unique_ptr<Form1> Start()
     return window;
 }
 
-// Child mode: peak memory of a window showing the photo of `folder`'s
-// grande.jpg in record 1, or no photo. The photo is made by the parent, so
-// that only showing it counts here.
-int MeasureMemory(const QString &photoFolder, bool withPhoto)
+// Child mode: peak memory of a window showing `photo` of `folder` in record
+// 1, or no photo when it is empty. The photo is made by the parent, so that
+// only showing it counts here.
+int MeasureMemory(const QString &photoFolder, const QString &photo)
 {
     QTemporaryDir folder;
     QDir::setCurrent(folder.path());
     QDir().mkdir(QStringLiteral("PHOTOS"));
     WriteFile(QStringLiteral("VORNIKEL.CFG"), Configuration());
-    if (withPhoto)
-        QFile::copy(photoFolder + QStringLiteral("/grande.jpg"), QStringLiteral("PHOTOS/grande.jpg"));
+    if (!photo.isEmpty())
+        QFile::link(photoFolder + QLatin1Char('/') + photo, QStringLiteral("PHOTOS/") + photo);
     auto window = Start();
-    if (withPhoto) {
-        window->Text[10]->setText(QStringLiteral("grande.jpg"));
+    if (!photo.isEmpty()) {
+        window->Text[10]->setText(photo);
         window->findChild<QPushButton *>(QStringLiteral("Rafrais"))->click();
     }
     QApplication::processEvents();
@@ -113,10 +177,10 @@ int MeasureMemory(const QString &photoFolder, bool withPhoto)
     return 0;
 }
 
-double PeakMemoryOfChild(const QString &mode, const QString &photoFolder)
+double PeakMemoryOfChild(const QString &photoFolder, const QString &photo)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {mode, photoFolder});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), photoFolder, photo});
     child.waitForFinished(120000);
     return child.readAllStandardOutput().trimmed().toDouble();
 }
@@ -129,14 +193,18 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     Platform::RecordInsteadOfShowing(true);
     const QStringList arguments = application.arguments();
-    if (arguments.value(1) == QStringLiteral("--memory-photo"))
-        return MeasureMemory(arguments.value(2), true);
-    if (arguments.value(1) == QStringLiteral("--memory-none"))
-        return MeasureMemory(arguments.value(2), false);
+    if (arguments.value(1) == QStringLiteral("--memory"))
+        return MeasureMemory(arguments.value(2), arguments.value(3));
     if (arguments.value(1) == QStringLiteral("--memory-liste") || arguments.value(1) == QStringLiteral("--memory-liste-fermee"))
         return MeasureCardListMemory(arguments.value(2), arguments.value(1) == QStringLiteral("--memory-liste"));
     const bool listOnly = arguments.contains(QStringLiteral("--liste"));
     const bool quick = arguments.contains(QStringLiteral("--quick"));
+    // --photos: only the rows of the photos (the move, the catalogue, the memory).
+    const bool photosOnly = arguments.contains(QStringLiteral("--photos"));
+    if (arguments.value(1) == QStringLiteral("--catalogue-register")) {
+        MakeCatalogueRegister(arguments.value(2));
+        return 0;
+    }
     const int fast = quick ? 200 : 2000;
     const int durable = quick ? 10 : 60;
     const QString jsonPath = arguments.indexOf(QStringLiteral("--json")) > 0
@@ -151,8 +219,9 @@ int main(int argc, char *argv[])
     MakeLargePhoto(QStringLiteral("PHOTOS/grande.jpg"));
 
     QList<Row> rows;
-    for (const CardListBenchRow &row : BenchCardList(folder.path(), folder.filePath(QStringLiteral("PHOTOS/grande.jpg")), quick))
-        rows.append({row.Operation, row.Peer, row.Fichora, row.Other, row.Target});
+    if (!photosOnly)
+        for (const CardListBenchRow &row : BenchCardList(folder.path(), folder.filePath(QStringLiteral("PHOTOS/grande.jpg")), quick))
+            rows.append({row.Operation, row.Peer, row.Fichora, row.Other, row.Target});
     QDir::setCurrent(folder.path());
     if (listOnly) {
         for (const Row &row : rows)
@@ -167,57 +236,60 @@ int main(int argc, char *argv[])
     sqlite3 *wal = OpenSqlitePeer(folder.filePath(QStringLiteral("peer-wal.sqlite")), true);
 
     int r = 0;
-    // Each pair is timed in turn, Fichora then its peer, so that both see the
-    // same load on a busy machine.
-    const std::vector<double> read = InterleavedMedians(fast, {
-        [&] { ReadRecord(window->Files, (r = (r + 37) % 400)); }, [&] { SqliteReadRow(db, (r = (r + 37) % 400)); }});
-    rows.append({"ReadRecord", "SQLite row read by rowid", read[0], read[1], "<= 0.5"});
+    if (!photosOnly) {
+        // Each pair is timed in turn, Fichora then its peer, so that both see the
+        // same load on a busy machine.
+        const std::vector<double> read = InterleavedMedians(fast, {
+            [&] { ReadRecord(window->Files, (r = (r + 37) % 400)); }, [&] { SqliteReadRow(db, (r = (r + 37) % 400)); }});
+        rows.append({"ReadRecord", "SQLite row read by rowid", read[0], read[1], "<= 0.5"});
 
-    // A new text each time, as for Fichora: SQLite skips a write that changes nothing.
-    const std::vector<double> store = InterleavedMedians(durable, {
-        [&] { window->Text[1]->setText(QString::number(r++)); StoreRecord(*window); FlushDataFiles(window->Files); },
-        [&] { SqliteUpdateRow(db, 5, QByteArray::number(r++).constData()); }});
-    rows.append({"StoreRecord with its flush", "SQLite durable single-row UPDATE", store[0], store[1], "<= 1.0"});
-
-    // All or nothing: the store with its journal and flushes, timed in turn
-    // with each peer; then the same with the journal removed at the end of
-    // each command instead of its header zeroed.
-    for (JournalEnding ending : {JournalEnding::ZeroHeader, JournalEnding::Remove}) {
-        window->Files.Journal.Ending = ending;
-        const std::vector<double> allOrNothing = InterleavedMedians(durable, {
+        // A new text each time, as for Fichora: SQLite skips a write that changes nothing.
+        const std::vector<double> store = InterleavedMedians(durable, {
             [&] { window->Text[1]->setText(QString::number(r++)); StoreRecord(*window); FlushDataFiles(window->Files); },
-            [&] { SqliteUpdateRow(db, 5, QByteArray::number(r++).constData()); },
-            [&] { SqliteUpdateRow(wal, 5, QByteArray::number(r++).constData()); }});
-        const QString name = ending == JournalEnding::ZeroHeader
-                                 ? QStringLiteral("StoreRecord, all or nothing (journal, flushes)")
-                                 : QStringLiteral("StoreRecord, all or nothing, journal removed");
-        rows.append({name, "SQLite durable single-row UPDATE", allOrNothing[0], allOrNothing[1],
-                     ending == JournalEnding::ZeroHeader ? "<= 0.6" : "report"});
-        rows.append({name, "SQLite WAL, synchronous=FULL, same UPDATE", allOrNothing[0], allOrNothing[2], "report"});
+            [&] { SqliteUpdateRow(db, 5, QByteArray::number(r++).constData()); }});
+        rows.append({"StoreRecord with its flush", "SQLite durable single-row UPDATE", store[0], store[1], "<= 1.0"});
+
+        // All or nothing: the store with its journal and flushes, timed in turn
+        // with each peer; then the same with the journal removed at the end of
+        // each command instead of its header zeroed.
+        for (JournalEnding ending : {JournalEnding::ZeroHeader, JournalEnding::Remove}) {
+            window->Files.Journal.Ending = ending;
+            const std::vector<double> allOrNothing = InterleavedMedians(durable, {
+                [&] { window->Text[1]->setText(QString::number(r++)); StoreRecord(*window); FlushDataFiles(window->Files); },
+                [&] { SqliteUpdateRow(db, 5, QByteArray::number(r++).constData()); },
+                [&] { SqliteUpdateRow(wal, 5, QByteArray::number(r++).constData()); }});
+            const QString name = ending == JournalEnding::ZeroHeader
+                                     ? QStringLiteral("StoreRecord, all or nothing (journal, flushes)")
+                                     : QStringLiteral("StoreRecord, all or nothing, journal removed");
+            rows.append({name, "SQLite durable single-row UPDATE", allOrNothing[0], allOrNothing[1],
+                         ending == JournalEnding::ZeroHeader ? "<= 0.6" : "report"});
+            rows.append({name, "SQLite WAL, synchronous=FULL, same UPDATE", allOrNothing[0], allOrNothing[2], "report"});
+        }
+        window->Files.Journal.Ending = JournalEnding::ZeroHeader;
+
+        const int fd = ::open("VORNIKEL.DON", O_RDONLY | O_CLOEXEC);
+        const std::vector<double> total = InterleavedMedians(fast, {
+            [&] { ComputeTotal(*window); }, [&] { SqliteSum(db); }, [&] { FloorTotal(fd); }});
+        rows.append({"ComputeTotal", "SQLite SUM over 400 rows", total[0], total[1], "<= 1.0"});
+        rows.append({"ComputeTotal", "floor: one read and a parse of 800 slots", total[0], total[2], "<= 1.5"});
+        ::close(fd);
+
+        // Shift delete of record 0: Efface unchecked, record 0 shown, one click;
+        // all or nothing, with its journal and flushes.
+        window->Efface1->setChecked(false);
+        const std::vector<double> shift = InterleavedMedians(durable, {
+            [&] { window->Efface->click(); }, [&] { SqliteShiftUp(db); }, [&] { SqliteShiftUp(wal); }});
+        rows.append({"shift delete of record 0, with its flush", "SQLite: one transaction updating 399 rows",
+                     shift[0], shift[1], "<= 1.0"});
+        rows.append({"shift delete of record 0, all or nothing (journal, flushes)", "SQLite: one transaction updating 399 rows",
+                     shift[0], shift[1], "<= 1.0"});
+        rows.append({"shift delete of record 0, all or nothing (journal, flushes)", "SQLite WAL, synchronous=FULL, same transaction",
+                     shift[0], shift[2], "report"});
+        window->Efface1->setChecked(true);
     }
-    window->Files.Journal.Ending = JournalEnding::ZeroHeader;
 
-    const int fd = ::open("VORNIKEL.DON", O_RDONLY | O_CLOEXEC);
-    const std::vector<double> total = InterleavedMedians(fast, {
-        [&] { ComputeTotal(*window); }, [&] { SqliteSum(db); }, [&] { FloorTotal(fd); }});
-    rows.append({"ComputeTotal", "SQLite SUM over 400 rows", total[0], total[1], "<= 1.0"});
-    rows.append({"ComputeTotal", "floor: one read and a parse of 800 slots", total[0], total[2], "<= 1.5"});
-    ::close(fd);
-
-    // Shift delete of record 0: Efface unchecked, record 0 shown, one click;
-    // all or nothing, with its journal and flushes.
-    window->Efface1->setChecked(false);
-    const std::vector<double> shift = InterleavedMedians(durable, {
-        [&] { window->Efface->click(); }, [&] { SqliteShiftUp(db); }, [&] { SqliteShiftUp(wal); }});
-    rows.append({"shift delete of record 0, with its flush", "SQLite: one transaction updating 399 rows",
-                 shift[0], shift[1], "<= 1.0"});
-    rows.append({"shift delete of record 0, all or nothing (journal, flushes)", "SQLite: one transaction updating 399 rows",
-                 shift[0], shift[1], "<= 1.0"});
-    rows.append({"shift delete of record 0, all or nothing (journal, flushes)", "SQLite WAL, synchronous=FULL, same transaction",
-                 shift[0], shift[2], "report"});
-    window->Efface1->setChecked(true);
-
-    // A move to a record whose photo is a 4000 x 3000 JPEG, against decoding it whole.
+    // A move to a record whose photo is a 4000 x 3000 JPEG turned by its EXIF
+    // orientation, against decoding it whole and turning it.
     window->CurrentSlot = SlotOfRecord(1);
     window->Text[10]->setText(QStringLiteral("grande.jpg"));
     StoreRecord(*window);
@@ -226,42 +298,60 @@ int main(int argc, char *argv[])
     int position = 0;
     const std::vector<double> move = InterleavedMedians(quick ? 5 : 30, {
         [&] { window->HScroll1->setValue(position = 1 - position); },
-        [&] { QImage image(QStringLiteral("PHOTOS/grande.jpg")); }});
-    rows.append({"one move of HScroll1 to a record with a 4000 x 3000 photo", "full-size decode of that JPEG with QImage",
-                 move[0], move[1], "<= 0.3"});
+        [&] {
+            QImageReader reader(QStringLiteral("PHOTOS/grande.jpg"));
+            reader.setAutoTransform(true);
+            const QImage image = reader.read();
+        }});
+    rows.append({"one move of HScroll1 to a record with a 12-MP EXIF-turned photo",
+                 "full-size decode of that JPEG, turned upright", move[0], move[1], "<= 0.3"});
     window->close();
     window.reset();
 
-    const std::vector<double> startup = InterleavedMedians(quick ? 5 : 30, {
-        [&] { auto w = Start(); w->close(); }, [&] { Form1 w; w.show(); w.close(); }});
-    rows.append({"startup to record 1 shown, in-process", "a bare window with the same controls shown",
-                 startup[0], startup[1], "<= 1.5"});
+    if (!photosOnly) {
+        const std::vector<double> startup = InterleavedMedians(quick ? 5 : 30, {
+            [&] { auto w = Start(); w->close(); }, [&] { Form1 w; w.show(); w.close(); }});
+        rows.append({"startup to record 1 shown, in-process", "a bare window with the same controls shown",
+                     startup[0], startup[1], "<= 1.5"});
 
-    // First-run initialisation against one durable write of the whole file.
-    QByteArray whole(208520, '\0');
-    const std::vector<double> firstRun = InterleavedMedians(durable, {
-        [&] {
-            DataFiles files;
-            OpenDataFiles(files, folder.path() + QStringLiteral("/first-"), QStringLiteral("RUN"));
-            InitialiseDataFiles(files);
-            FlushDataFiles(files);
-            CloseDataFiles(files);
-        },
-        [&] {
-            const int out = ::open("floor.bin", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            FloorWriteWholeFile(out, whole.constData(), whole.size());
-            ::fdatasync(out);
-            ::close(out);
-        }}, [&] {
-            for (const char *name : {"first-RUN.DON", "first-RUN.IMP", "first-RUN.JNL"})
-                QFile::remove(QString::fromLatin1(name));
-        });
-    rows.append({"first-run initialisation", "floor: one write of 208,520 bytes", firstRun[0], firstRun[1], "report"});
+        // First-run initialisation against one durable write of the whole file.
+        QByteArray whole(208520, '\0');
+        const std::vector<double> firstRun = InterleavedMedians(durable, {
+            [&] {
+                DataFiles files;
+                OpenDataFiles(files, folder.path() + QStringLiteral("/first-"), QStringLiteral("RUN"));
+                InitialiseDataFiles(files);
+                FlushDataFiles(files);
+                CloseDataFiles(files);
+            },
+            [&] {
+                const int out = ::open("floor.bin", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                FloorWriteWholeFile(out, whole.constData(), whole.size());
+                ::fdatasync(out);
+                ::close(out);
+            }}, [&] {
+                for (const char *name : {"first-RUN.DON", "first-RUN.IMP", "first-RUN.JNL"})
+                    QFile::remove(QString::fromLatin1(name));
+            });
+        rows.append({"first-run initialisation", "floor: one write of 208,520 bytes", firstRun[0], firstRun[1], "report"});
+    }
     CloseSqlitePeer(db);
     CloseSqlitePeer(wal);
 
-    const double withPhoto = PeakMemoryOfChild(QStringLiteral("--memory-photo"), folder.filePath(QStringLiteral("PHOTOS")));
-    const double without = PeakMemoryOfChild(QStringLiteral("--memory-none"), folder.filePath(QStringLiteral("PHOTOS")));
+    // The catalogue of 400 records with 12-megapixel photos, its photos
+    // decoded on every core, against the same catalogue on one core (one
+    // decoding thread).
+    const QString catalogueFolder = MakeCatalogueRegister(folder.filePath(QStringLiteral("catalogue")));
+    const std::vector<double> catalogue = InterleavedMedians(quick ? 1 : 3, {
+        [&] { RunCatalogue(catalogueFolder, false); }, [&] { RunCatalogue(catalogueFolder, true); }});
+    rows.append({"catalogue of 400 records with 12-MP photos, every core", "the same catalogue on one core (taskset -c 0)",
+                 catalogue[0], catalogue[1], "<= 0.6"});
+
+    const QString photos = folder.filePath(QStringLiteral("PHOTOS"));
+    MakeSixteenBitPng(folder.filePath(QStringLiteral("PHOTOS/brute.png")));
+    const double withPhoto = PeakMemoryOfChild(photos, QStringLiteral("grande.jpg"));
+    const double withPng = PeakMemoryOfChild(photos, QStringLiteral("brute.png"));
+    const double without = PeakMemoryOfChild(photos, QString());
     QDir::setCurrent(start);
 
     std::printf("%-62s %-44s %12s %12s %8s %8s\n", "Operation", "Peer", "Fichora µs", "Peer µs", "Ratio", "Target");
@@ -273,10 +363,11 @@ int main(int argc, char *argv[])
         json.append(QJsonObject{{"operation", row.operation}, {"peer", row.peer}, {"fichora_us", row.fichora},
                                 {"peer_us", row.other}, {"ratio", ratio}, {"target", row.target}});
     }
-    std::printf("\nPeak memory (VmHWM): window showing a 4000 x 3000 photo %.0f KiB, same window with no photo %.0f KiB\n",
-                withPhoto, without);
+    std::printf("\nPeak memory (VmHWM): window showing a 12-MP EXIF-turned JPEG %.0f KiB, a 24-MP 16-bit PNG %.0f KiB,"
+                " no photo %.0f KiB\n", withPhoto, withPng, without);
     QJsonObject document{{"operations", json},
-                         {"peak_memory_kib", QJsonObject{{"with_photo", withPhoto}, {"without_photo", without}}}};
+                         {"peak_memory_kib", QJsonObject{{"with_photo", withPhoto}, {"with_16_bit_png", withPng},
+                                                         {"without_photo", without}}}};
     QFile out(jsonPath);
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         out.write(QJsonDocument(document).toJson());

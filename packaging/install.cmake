@@ -78,9 +78,14 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The Qt libraries come from dpkg-shlibdeps; what it cannot see is named here:
 # the fonts that stand in for those of the window, the printed page and the
-# catalogue, and xdg-open, which starts the editor of the configuration file
-# and the PDF viewer on the catalogue.
+# catalogue, xdg-open, which starts the editor of the configuration file and
+# the PDF viewer on the catalogue, and Qt's own translations, which put Qt's
+# dialogs (the Open dialog of "...", the print dialog) in French. The
+# catalogue's amounts group thousands with a narrow no-break space, which
+# Liberation 1.x lacks: DejaVu stands in for it. Qt's image plugins add WebP
+# and TIFF photos: recommended, not needed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, xdg-utils, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
 set(CPACK_GENERATOR DEB)
 include(CPack)

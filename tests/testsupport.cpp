@@ -3,11 +3,16 @@
 
 #include "app/connectevents.h"
 #include "features/startup.h"
+#include "photo/exifnote.h"
 #include "platform/messages.h"
 #include "register/constants.h"
 #include "window/form1.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QColorSpace>
+#include <QPainter>
+#include <QTransform>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -171,6 +176,91 @@ QString ShownPhoto(const Form1 &window, const QList<PhotoFixture> &photos)
         }
     }
     return nearest;
+}
+
+namespace {
+
+// The stored pixels of a photo noted with `orientation`, from what it shows.
+QImage StoredAs(const QImage &upright, int orientation)
+{
+    const bool mirrored = orientation == 2 || orientation == 4 || orientation == 5 || orientation == 7;
+    const int clockwise[] = {0, 0, 0, 180, 0, 0, 270, 0, 90};  // the turn from shown to stored
+    QImage stored = upright;
+    if (orientation == 5 || orientation == 7) {
+        // Transpose and transverse: turned clockwise, then mirrored.
+        stored = stored.transformed(QTransform().rotate(90));
+        return orientation == 5 ? stored.mirrored(true, false) : stored.mirrored(false, true);
+    }
+    if (mirrored)
+        stored = stored.mirrored(orientation == 2, orientation == 4);
+    return stored.transformed(QTransform().rotate(clockwise[orientation]));
+}
+
+} // namespace
+
+QByteArray CameraJpeg(const QImage &upright, int orientation)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!StoredAs(upright, orientation).save(&buffer, "JPG", 95))
+        qFatal("cannot write a test JPEG");
+    return WithExifOrientation(jpeg, orientation);
+}
+
+QColor QuadrantColour(int quadrant)
+{
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    return colours[quadrant];
+}
+
+QImage Quadrants(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const int w = size.width() / 2;
+    const int h = size.height() / 2;
+    painter.fillRect(0, 0, w, h, QuadrantColour(0));
+    painter.fillRect(w, 0, size.width() - w, h, QuadrantColour(1));
+    painter.fillRect(0, h, w, size.height() - h, QuadrantColour(2));
+    painter.fillRect(w, h, size.width() - w, size.height() - h, QuadrantColour(3));
+    return image;
+}
+
+QByteArray PictureBytes(QSize size, const QColor &colour, const char *format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        qFatal("cannot write a test picture");
+    return bytes;
+}
+
+void WriteSixteenBitPng(const QString &path, QSize size)
+{
+    if (!Quadrants(size).convertToFormat(QImage::Format_RGBX64).save(path, "PNG", 80))
+        qFatal("cannot write a test PNG");
+}
+
+QByteArray AdobeRgbJpeg(const QColor &adobe, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(adobe);
+    image.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPG", 100))
+        qFatal("cannot write a test JPEG");
+    return jpeg;
+}
+
+QColor AdobeRgbInSrgb(const QColor &adobe)
+{
+    return QColorSpace(QColorSpace::AdobeRgb).transformationToColorSpace(QColorSpace::SRgb).map(adobe);
 }
 
 QByteArray Slot(const QByteArray &dataFile, int slot)

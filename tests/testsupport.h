@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QColor>
 #include <QList>
@@ -60,6 +61,23 @@ struct PhotoFixture
 void WritePhotos(const RegisterFolder &folder, const QList<PhotoFixture> &photos);
 // The photo whose colour Image1 shows at its centre; empty when it shows no picture.
 QString ShownPhoto(const Form1 &window, const QList<PhotoFixture> &photos);
+
+// A JPEG as a camera writes it: the pixels of `upright` stored turned as
+// EXIF orientation `orientation` (1 to 8) says, with that orientation noted,
+// so that a reader honouring it shows `upright` again.
+QByteArray CameraJpeg(const QImage &upright, int orientation);
+// A picture of four flat quadrants, red, green, blue and yellow from the top
+// left in reading order, whose turns and mirrors all look different.
+QImage Quadrants(QSize size);
+QColor QuadrantColour(int quadrant);
+// A picture of one colour encoded as `format` ("JPG", "PNG").
+QByteArray PictureBytes(QSize size, const QColor &colour, const char *format);
+// What a RAW converter exports: Quadrants of `size` at 16 bits a channel, as PNG.
+void WriteSixteenBitPng(const QString &path, QSize size);
+// A JPEG of one colour given in Adobe RGB, with that profile embedded; and
+// what that colour is in sRGB.
+QByteArray AdobeRgbJpeg(const QColor &adobe, QSize size);
+QColor AdobeRgbInSrgb(const QColor &adobe);
 
 // Bytes of the data file: one 52-byte slot, a record's 520, a blank record's.
 QByteArray Slot(const QByteArray &dataFile, int slot);

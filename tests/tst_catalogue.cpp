@@ -9,9 +9,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <numeric>
 
 using namespace OutilsSupport;
 using namespace TestSupport;
@@ -61,6 +64,21 @@ void WriteLargePhoto(const QString &path, int width, int height, quint32 seed)
     QVERIFY(photo.save(path, "JPG", 90));
 }
 
+// The pages as pdftoppm draws them, at `dotsPerInch`.
+QList<QImage> PdfPages(const RegisterFolder &folder, const QString &pdf, int dotsPerInch)
+{
+    RunProgram(folder.Path(), Poppler("pdftoppm"), {"-png", "-r", QString::number(dotsPerInch), pdf, "page"});
+    QList<QImage> pages;
+    for (const QString &name : QDir(folder.Path()).entryList({"page-*.png"}, QDir::Files, QDir::Name))
+        pages.append(QImage(folder.Path(name)));
+    return pages;
+}
+
+bool Near(const QColor &a, const QColor &b, int tolerance = 60)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < tolerance;
+}
+
 } // namespace
 
 class TestCatalogue : public QObject
@@ -78,14 +96,21 @@ private slots:
         QTest::addColumn<QStringList>("left");
         QTest::addColumn<int>("images");
         const QString dated = QStringLiteral("catalogue-%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate));
+        // Amounts in French form, thousands apart by a narrow no-break space
+        // (which pdftotext gives as a plain one).
+        const QString nnbsp = " ";
         QTest::newRow("every record") << QStringList{} << dated
-            << QStringList{"5 fiches", "Fiche 1", "Fiche 2", "Fiche 5", "Fiche 7", "Fiche 8", "Lampe", "Chaise",
-                           "2 × 12.50 = $ 25.00", "Fiche 2 : photo « absente.jpg » introuvable",
+            << QStringList{"6 fiches", "Fiche 1", "Fiche 2", "Fiche 5", "Fiche 7", "Fiche 8", "Fiche 10", "Lampe",
+                           "Chaise", "2 × 12,50 = $ 25,00", "3 × 4" + nnbsp + "348,12 = $ 13" + nnbsp + "044,36",
+                           "Total $ 13" + nnbsp + "103,86", "Fiche 2 : photo « absente.jpg » introuvable",
                            "Fiche 8 : photo « vase.jpg » illisible", "page 1 / 2", "page 2 / 2"}
-            << QStringList{"Fiche 3", "Fiche 4", "Fiche 6"} << 2;
+            << QStringList{"Fiche 3", "Fiche 4", "Fiche 6", "1 × 7", "59.50", "fiches marquées"} << 2;
+        // The marked records alone, and a total of theirs that says so.
         QTest::newRow("marked only") << QStringList{"marquees.pdf", "--marquees"} << "marquees.pdf"
-            << QStringList{"2 fiches marquées", "Fiche 1", "Fiche 5", "page 1 / 1"}
-            << QStringList{"Fiche 2", "Fiche 3", "Fiche 7", "Lampe", "Chaise", "absente.jpg", "vase.jpg"} << 1;
+            << QStringList{"2 fiches marquées", "Fiche 1", "Fiche 5", "page 1 / 1",
+                           "Total des fiches marquées $ 25,00"}
+            << QStringList{"Fiche 2", "Fiche 3", "Fiche 7", "Fiche 10", "Lampe", "Chaise", "absente.jpg", "vase.jpg",
+                           "1 × 7", "103,86"} << 1;
     }
 
     void catalogueHoldsTheRecordsAsPrintingShowsThem()
@@ -105,19 +130,122 @@ private slots:
             {4, Record({"", "", "", "", " ", "", "", "1", " 7", ""}, 1)},        // a blank is not empty; " 7" does not count
             {6, Record({"Chaise", "", "", "", "", "", "", "1", "abc", "chaise.jpg"}, 0)},
             {7, Record({"Vase", "", "", "", "", "", "", "1", "", "vase.jpg"}, 0)},
+            {9, Record({"Piano", "", "", "", "", "", "", "3", "4348.12", ""}, 0)},
         });
         const Outcome made = Run(folder.Path(), QStringList{"catalogue"} + options);
         QCOMPARE(made.Status, 0);
         QVERIFY2(made.Out.startsWith("Catalogue écrit dans " + pdf.toUtf8()), made.Out);
 
         const QString text = PdfText(folder, pdf);
-        for (const QString &expected : shown + QStringList{"Inventaire du matériel", "Total $ 59.50"})
+        for (const QString &expected : shown + QStringList{"Inventaire du matériel"})
             QVERIFY2(text.contains(expected), qPrintable(expected + "\n" + text));
         // Neither the hidden quantity's line nor the photo list is shown.
         for (const QString &absent : left + QStringList{"perceuse.jpg", "Photos"})
             QVERIFY2(!text.contains(absent), qPrintable(absent + "\n" + text));
         QCOMPARE(text.count(QStringLiteral("Quantité")), text.count(QStringLiteral("Quantité × Prix")));
         QCOMPARE(PdfImages(folder, pdf).size(), images);
+        // The products printed add up to the total printed: none for a
+        // record the total does not count.
+        static const QRegularExpression amount(QStringLiteral("\\$ (-?\\d{1,3}(?: \\d{3})*,\\d+)"));
+        QList<double> amounts;
+        for (const QRegularExpressionMatch &m : amount.globalMatch(text))
+            amounts.append(m.captured(1).remove(' ').replace(',', '.').toDouble());
+        QVERIFY(amounts.size() >= 2);
+        const double total = amounts.takeLast();
+        QCOMPARE(std::accumulate(amounts.begin(), amounts.end(), 0.0), total);
+    }
+
+    // Photos print as the window shows them: upright as the camera noted,
+    // transparency on white paper, a 16-bit 24-megapixel PNG, colours from
+    // their profile; checked on the pages as drawn.
+    void photosPrintUprightOnWhiteInTheirColours()
+    {
+        RegisterFolder folder;
+        folder.Write("PHOTOS/camera.jpg", CameraJpeg(Quadrants(QSize(800, 600)), 6));
+        QImage clear(400, 300, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        QPainter(&clear).fillRect(100, 75, 200, 150, Qt::blue);
+        QVERIFY(clear.save(folder.Path("PHOTOS/clear.png"), "PNG"));
+        WriteSixteenBitPng(folder.Path("PHOTOS/raw.png"), QSize(6000, 4000));
+        const QColor adobe(90, 160, 70);
+        folder.Write("PHOTOS/adobe.jpg", AdobeRgbJpeg(adobe, QSize(400, 300)));
+        const QColor expected = AdobeRgbInSrgb(adobe);
+        MakeRegister(folder, {
+            {0, Record({"Appareil", "", "", "", "", "", "", "1", "1", "camera.jpg"})},
+            {1, Record({"Transparent", "", "", "", "", "", "", "1", "1", "clear.png"})},
+            {2, Record({"Brut", "", "", "", "", "", "", "1", "1", "raw.png"})},
+            {3, Record({"Adobe", "", "", "", "", "", "", "1", "1", "adobe.jpg"})},
+        });
+        const Outcome made = Run(folder.Path(), {"catalogue", "photos.pdf"});
+        QCOMPARE(made.Status, 0);
+        QVERIFY2(!made.Out.contains("sans sa photo") && !made.Out.contains("sans leur photo"), made.Out);
+
+        // Each photo fills the width of its 55 mm square at the left margin,
+        // from the top of its block: three blocks on the first page after
+        // the heading, the fourth at the top of the second.
+        constexpr int Dpi = 100;
+        const QList<QImage> pages = PdfPages(folder, "photos.pdf", Dpi);
+        QCOMPARE(pages.size(), 2);
+        auto at = [&](int block, double xMm, double yMm) {
+            const double top = block < 3 ? 45 + 61 * block : 15;
+            const QImage &page = pages[block < 3 ? 0 : 1];
+            return page.pixelColor(int((15 + xMm) * Dpi / 25.4), int((top + yMm) * Dpi / 25.4));
+        };
+        for (int block : {0, 2}) {
+            for (int q = 0; q < 4; ++q) {
+                const QColor c = at(block, (q % 2 * 2 + 1) * 55 / 4.0, (q / 2 * 2 + 1) * 41.25 / 4);
+                QVERIFY2(Near(c, QuadrantColour(q)), qPrintable(QStringLiteral("block %1 quadrant %2: %3")
+                                                                    .arg(block).arg(q).arg(c.name())));
+            }
+        }
+        QVERIFY2(Near(at(1, 5, 5), Qt::white, 15), qPrintable(at(1, 5, 5).name()));
+        QVERIFY(Near(at(1, 27.5, 20.6), Qt::blue));
+        const QColor printed = at(3, 27.5, 20.6);
+        QVERIFY2(Near(printed, expected, 12) && !Near(printed, adobe, 20),
+                 qPrintable(printed.name() + " " + expected.name()));
+    }
+
+    // The menu's « Catalogue PDF » makes the catalogue in a window that shows
+    // its progress; the command's messages come through when it fails.
+    void progressWindowMakesTheCatalogue()
+    {
+        RegisterFolder folder;
+        WritePhotos(folder, {{"a.jpg", Qt::red}});
+        MakeRegister(folder, {{0, Record({"Lampe", "", "", "", "", "", "", "1", "2", "a.jpg"})}});
+        const QStringList arguments = {"--catalogue", FICHORA_OUTILS_PATH, folder.Path("menu.pdf")};
+        const Outcome made = RunProgram(folder.Path(), FICHORA_AVERTIR_PATH, arguments);
+        QCOMPARE(made.Status, 0);
+        QVERIFY(PdfText(folder, "menu.pdf").contains("Lampe"));
+
+        QFile::remove(folder.Path("VORNIKEL.CFG"));
+        const Outcome failed = RunProgram(folder.Path(), FICHORA_AVERTIR_PATH, arguments);
+        QCOMPARE(failed.Status, 1);
+        QVERIFY2(failed.Text().contains("VORNIKEL.CFG"), qPrintable(failed.Text()));
+    }
+
+    // Cancelling the window asks the command to stop: it stops and leaves
+    // no file behind, not even half of one.
+    void stoppedCatalogueLeavesNoFile()
+    {
+        RegisterFolder folder;
+        WriteLargePhoto(folder.Path("PHOTOS/a.jpg"), 4000, 3000, 1);
+        QMap<int, RecordData> records;
+        for (int r = 0; r < 200; ++r)
+            records.insert(r, Record({QStringLiteral("Objet %1").arg(r + 1), "", "", "", "", "", "", "1", "1", "a.jpg"}));
+        MakeRegister(folder, records);
+        const QStringList before = QDir(folder.Path()).entryList(QDir::Files);
+
+        QProcess process;
+        process.setWorkingDirectory(folder.Path());
+        process.start(FICHORA_OUTILS_PATH, {"catalogue", "stop.pdf", "--progression"});
+        QVERIFY(process.waitForReadyRead(60000));
+        QVERIFY(process.readLine().startsWith("progression 1 200"));
+        process.terminate();
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains("interrompu"));
+        QCOMPARE(QDir(folder.Path()).entryList(QDir::Files), before);
     }
 
     // Twelve-megapixel photos are embedded at 200 dpi as JPEG: a register of

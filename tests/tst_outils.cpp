@@ -90,7 +90,7 @@ private:
                               {1, Record({"Chat", "", "", "", "", "", "", "1", "", "chat"}, 0)},
                               {SpareRecord, Record({"Ancienne", "", "", "", "", "", "", "1", "", "reserve.jpg"}, 0)}});
         for (const char *photo : {"a.jpg", "b.jpg", "chat", "reserve.jpg", "PHOTO.JPG", "FOND.JPG"})
-            folder.Write(QStringLiteral("PHOTOS/") + photo, "jpeg");
+            WritePhotos(folder, {{photo, Qt::red}});
     }
 
 private slots:
@@ -212,6 +212,21 @@ private slots:
                                                  << QStringList{"Fiche 3 : la photo \u00ab B.JPG \u00bb n'est pas dans PHOTOS, mais \u00ab b.jpg \u00bb y est"};
         QTest::newRow("unnamed photo") << "PHOTOS/orpheline.jpg" << -1 << QByteArray("jpeg") << 1
                                        << QStringList{"PHOTOS/orpheline.jpg : aucune fiche ne nomme cette photo."};
+        // Each photo named is decoded: an empty file, a JPEG cut short, one
+        // that is no picture, a format this machine cannot read.
+        const QByteArray jpeg = PictureBytes(QSize(300, 200), Qt::darkCyan, "JPG");
+        const QByteArray png = PictureBytes(QSize(300, 200), Qt::darkCyan, "PNG");
+        const QString photoB = QStringLiteral("Fiche 1 : la photo \u00ab b.jpg \u00bb ");
+        QTest::newRow("empty photo") << "PHOTOS/b.jpg" << -1 << QByteArray() << 1
+                                     << QStringList{photoB + "est un fichier vide"};
+        QTest::newRow("photo cut short") << "PHOTOS/b.jpg" << -1 << jpeg.left(jpeg.size() / 2) << 1
+                                         << QStringList{photoB + "est coup\u00e9e avant sa fin"};
+        QTest::newRow("PNG cut short") << "PHOTOS/b.jpg" << -1 << png.left(png.size() / 2) << 1
+                                       << QStringList{photoB + "ne peut pas \u00eatre lue"};
+        QTest::newRow("photo that is no picture") << "PHOTOS/b.jpg" << -1 << QByteArray("jpeg") << 1
+                                                  << QStringList{photoB + "ne peut pas \u00eatre lue"};
+        QTest::newRow("HEIC photo") << "PHOTOS/b.jpg" << -1 << QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24)
+                                    << 1 << QStringList{photoB + "est au format HEIC", "heif-convert"};
         QTest::newRow("800-byte marks are normal") << "VORNIKEL.IMP" << -1 << QByteArray(800, '\0') << 0
                                                    << QStringList{"Remarque : VORNIKEL.IMP compte 800 octets", "Aucun probl\u00e8me trouv\u00e9."};
     }
@@ -236,6 +251,9 @@ private slots:
             QVERIFY2(outcome.Text().contains(text), qPrintable(outcome.Text()));
         if (status != 0)
             QVERIFY2(outcome.Text().contains(QStringLiteral("probl\u00e8me")), qPrintable(outcome.Text()));
+        // Said in French, without Qt's English beside it (libpng writes its
+        // own errors to standard error itself).
+        QVERIFY2(!outcome.Text().contains("JPEG data") && !outcome.Text().contains("qt.gui"), qPrintable(outcome.Text()));
         for (const QString &name : RegisterFiles)
             QCOMPARE(folder.Read(name), before[name]);
     }

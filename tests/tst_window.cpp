@@ -5,9 +5,12 @@
 
 #include "features/recordview.h"
 #include "platform/testhooks.h"
+#include "platform/translations.h"
 #include "window/form1.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QLocale>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -237,6 +240,21 @@ private slots:
         second->close();
         QCOMPARE(folder.Read("VORNIKEL.DON"), data);
         QCOMPARE(folder.Read("VORNIKEL.IMP"), marks);
+    }
+
+    // Qt's own dialogs speak the user's language: French under a French
+    // locale, Qt's English under an English one.
+    void qtDialogsSpeakTheUsersLanguage()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(!Platform::LoadQtTranslations());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        QVERIFY2(Platform::LoadQtTranslations(), "Qt's translations are missing: install qt6-translations-l10n");
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Ouvrir"));
+        QLocale::setDefault(before);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "features/printing.h"
 #include "features/search.h"
 #include "features/startup.h"
+#include "platform/filedrops.h"
 #include "platform/twips.h"
 #include "platform/windowstate.h"
 #include "services/handlers.h"
@@ -96,4 +97,9 @@ void ConnectEvents(Form1 &window)
     Direct(window, &Form1::BackgroundMouseMoved, BackgroundMouseMove);
     Direct(window, &Form1::BackgroundPressed, BackgroundClick);
     Direct(window, &Form1::RestoredFromMaximised, RestoreDesignedSize);
+
+    // Picture files dropped anywhere on the window are added to the shown record.
+    Platform::AcceptFileDrops(&window, Platform::IsPictureFile, [&window](const QStringList &paths) {
+        RunHandler(window, [&] { DropPhotos(window, paths); });
+    });
 }

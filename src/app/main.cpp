@@ -2,6 +2,7 @@
 #include "app/connectevents.h"
 #include "features/endofsession.h"
 #include "features/startup.h"
+#include "platform/translations.h"
 #include "window/form1.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Fichora"));
     QApplication::setDesktopFileName(QStringLiteral("org.fichora.Fichora"));
     QApplication::setStyle(QStringLiteral("Fusion"));
+    Platform::LoadQtTranslations();
     Form1 window;
     ConnectEvents(window);
     if (!Startup(window))

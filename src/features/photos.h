@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QStringList>
+
 class Form1;
-class QString;
 
 // The photos named in field 10, read from the photo folder and shown in Image1.
 
@@ -15,5 +16,11 @@ void ShowSelectedPhoto(Form1 &window);
 void LoadPhoto(Form1 &window, const QString &name);
 void Check1Click(Form1 &window);
 void Image1Click(Form1 &window);
-// A click on "...": adds the chosen file's name to field 10 and stores the record.
+// A click on "...": adds the chosen photo to field 10 and stores the record.
+// A photo from another folder is first copied into the photo folder, under
+// a free name that fits in the field; a name that does not fit is refused
+// with a message, never stored cut.
 void AddPhoto(Form1 &window);
+// Picture files dropped on the window: each added as "..." adds one, in
+// order, until one is refused; the record is stored once.
+void DropPhotos(Form1 &window, const QStringList &paths);

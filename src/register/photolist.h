@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Field 10 of a record: the names of its photos, separated by ",", each a file
 // of the photo folder. The window and fichora-outils cut it the same way.
 
@@ -15,3 +17,13 @@ QStringList SplitPhotoList(const QString &list);
 
 // `list` with `name` added at its end.
 QString AppendPhoto(const QString &list, const QString &name);
+
+// How many characters a name added to `list` may have in a field of
+// `fieldLength`, the "," before it counted.
+int RoomForPhotoName(const QString &list, int fieldLength);
+
+// A name for a photo copied into the photo folder: `wanted` itself when it
+// is not `taken` and fits in `room` characters; otherwise its stem, cut when
+// it must be, then "-2", "-3"… before its extension (`chat-2.jpg`). Empty
+// when no free name fits.
+QString FreePhotoName(const QString &wanted, int room, const std::function<bool(const QString &)> &taken);

@@ -168,11 +168,12 @@ double LeadingNumber(const QString &text)
     return LeadingNumberOfBytes(bytes.constData(), bytes.size());
 }
 
-void AddToTotal(TotalSum &sum, const QString &quantity, const QString &amount)
+bool AddToTotal(TotalSum &sum, const QString &quantity, const QString &amount)
 {
     if (amount.startsWith(QLatin1Char(' ')))
-        return;
+        return false;
     AddProduct(sum, LeadingNumber(quantity), LeadingNumber(amount));
+    return true;
 }
 
 TotalSum RunningTotal(const DataFiles &files)

@@ -19,8 +19,9 @@ struct TotalSum
     bool OutOfRange = false;
 };
 
-// Adds quantity x amount of one record, unless the amount begins with a blank.
-void AddToTotal(TotalSum &sum, const QString &quantity, const QString &amount);
+// Adds quantity x amount of one record, unless the amount begins with a
+// blank; says whether it counted.
+bool AddToTotal(TotalSum &sum, const QString &quantity, const QString &amount);
 
 // Quantity x amount over records 0 to 399, read from the data file.
 TotalSum RunningTotal(const DataFiles &files);

@@ -10,6 +10,7 @@
 #include "register/datafiles.h"
 #include "register/emptyrecord.h"
 #include "register/fileerror.h"
+#include "register/systemerror.h"
 #include "register/total.h"
 
 #include <QDate>
@@ -19,6 +20,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -30,12 +32,16 @@ const char CatalogueHelp[] =
     "    quantité × prix ; le total à la fin. Les fiches dont la photo manque\n"
     "    sont listées en fin de catalogue.\n"
     "    Sans FICHIER.pdf : catalogue-AAAA-MM-JJ.pdf dans le dossier du registre.\n"
-    "    --marquees  seulement les fiches marquées pour l'impression.\n"
+    "    --marquees  seulement les fiches marquées pour l'impression ; le total\n"
+    "                est alors celui de ces fiches.\n"
+    "    --progression  une ligne « progression N M » sur la sortie standard\n"
+    "                par fiche placée (pour la fenêtre d'avancement du menu).\n"
     "    Le registre n'est que lu.";
 
 namespace {
 
 const QString MarkedOnly = QStringLiteral("--marquees");
+const QString Progression = QStringLiteral("--progression");
 constexpr int PhotoDotsPerInch = 200;  // sharp on paper, light in the file
 
 // The records as the window's boxes show them, each cut to its box.
@@ -63,22 +69,50 @@ CatalogueContent ReadContent(const RegisterPaths &paths, const Configuration &co
     try {
         RecoverInterruptedWrite(paths);
         OpenDataFilesForReading(files, paths.Folder, paths.BaseName);
-        // The caption of the total's frame, then the text the window's Total shows.
-        content.TotalLine = config.Value(LineTotalFrame) + QLatin1Char(' ') + content.TotalPrefix
-                            + TotalText(RunningTotal(files));
         const std::vector<RecordData> records = ReadRecords(files, 0, RecordCount);
+        TotalSum listed;
         for (int r = 0; r < RecordCount; ++r) {
             const RecordData &data = records[size_t(r)];
             if (RecordDataIsEmpty(data) || (markedOnly && data.Mark == 0))
                 continue;
             content.Records.push_back(CatalogueEntry(paths, r, data));
+            AddToTotal(listed, data.Fields[QuantityField - 1], data.Fields[AmountField - 1]);
         }
+        // The caption of the total's frame, then the amount placed after the
+        // register's prefix as the window's Total places it. A list of the
+        // marked records is totalled over those alone, and says so.
+        const QString caption = config.Value(LineTotalFrame);
+        content.TotalLine = markedOnly ? caption + QStringLiteral(" des fiches marquées ") + content.TotalPrefix
+                                             + FrenchAmount(TotalText(listed))
+                                       : caption + QLatin1Char(' ') + content.TotalPrefix
+                                             + FrenchAmount(TotalText(RunningTotal(files)));
     } catch (const FileError &) {
         CloseDataFiles(files);
         throw;
     }
     CloseDataFiles(files);
     return content;
+}
+
+// The window that shows the progress asks the command to stop (SIGTERM)
+// when its user cancels, or is gone: the catalogue then stops at the next
+// record and its half-written file is thrown away.
+struct ProgressReaderGone
+{
+};
+
+volatile std::sig_atomic_t StopAsked = 0;
+
+void AskStop(int)
+{
+    StopAsked = 1;
+}
+
+// For a window that shows the progress: one line a record, read as it comes.
+void WriteProgressLine(int done, int count)
+{
+    if (StopAsked || std::fprintf(stdout, "progression %d %d\n", done, count) < 0 || std::fflush(stdout) != 0)
+        throw ProgressReaderGone();
 }
 
 void ShowProgress(int done, int count)
@@ -107,26 +141,37 @@ QString Summary(const QString &shownTarget, const CatalogueContent &content, con
     return line + QLatin1Char('.');
 }
 
-int WriteCatalogue(const RegisterPaths &paths, const QString &target, const CatalogueContent &content)
+int WriteCatalogue(const RegisterPaths &paths, const QString &target, const CatalogueContent &content,
+                   bool progressLines)
 {
     // Written aside and renamed at the end: a failed run leaves an older file whole.
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
-        PrintError(QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(Shown(paths, target), file.errorString()));
+        PrintError(QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(Shown(paths, target), FileErrorText(file)));
         return ExitProblem;
     }
     CatalogueOutcome outcome;
-    {
+    if (progressLines) {
+        std::signal(SIGPIPE, SIG_IGN);  // a closed reader then fails the write instead
+        std::signal(SIGTERM, AskStop);
+    }
+    try {
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setTitle(content.Title);
         writer.setCreator(QStringLiteral("fichora-outils"));
-        outcome = DrawCatalogue(writer, content, PhotoDotsPerInch, isatty(fileno(stderr)) ? ShowProgress : nullptr);
+        outcome = DrawCatalogue(writer, content, PhotoDotsPerInch,
+                                progressLines ? WriteProgressLine : isatty(fileno(stderr)) ? ShowProgress : nullptr);
+    } catch (const ProgressReaderGone &) {
+        file.cancelWriting();
+        PrintError(QStringLiteral("Catalogue interrompu : aucun fichier écrit."));
+        return ExitProblem;
     }
     if (outcome.Pages == 0 || !file.commit()) {
+        const QString reason = FileErrorText(file);
         file.cancelWriting();
-        PrintError(QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(Shown(paths, target), file.errorString()));
+        PrintError(QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(Shown(paths, target), reason));
         return ExitProblem;
     }
     PrintOut(Summary(Shown(paths, target), content, outcome));
@@ -139,7 +184,7 @@ int Catalogue(const QStringList &words)
 {
     Arguments arguments;
     QString error;
-    if (!SortArguments(words, {MarkedOnly}, 1, &arguments, &error)) {
+    if (!SortArguments(words, {MarkedOnly, Progression}, 1, &arguments, &error)) {
         PrintError(error);
         return ExitUsage;
     }
@@ -160,7 +205,7 @@ int Catalogue(const QStringList &words)
         PrintError(QStringLiteral("Refusé : %1 est un fichier du registre ; choisissez un autre nom, par exemple catalogue.pdf.").arg(target));
         return ExitUsage;
     }
-    return WriteCatalogue(paths, target, content);
+    return WriteCatalogue(paths, target, content, arguments.Options.contains(Progression));
 }
 
 namespace {

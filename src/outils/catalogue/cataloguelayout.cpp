@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "outils/catalogue/cataloguelayout.h"
 
+#include "outils/catalogue/cataloguedecode.h"
+
 #include "register/printflags.h"
 #include "outils/common/report.h"
 #include "register/total.h"
@@ -34,13 +36,14 @@ const QString FontFamily = QStringLiteral("Liberation Sans");
 // second draws them knowing their number.
 struct Sheet
 {
-    explicit Sheet(QPdfWriter &writer, QPainter *painter = nullptr, int photoDotsPerInch = 0, int pageCount = 0)
-        : Writer(writer), Painter(painter), PhotoDotsPerInch(photoDotsPerInch), PageCount(pageCount)
+    explicit Sheet(QPdfWriter &writer, QPainter *painter = nullptr, PrintedPhotoQueue *photos = nullptr,
+                   int pageCount = 0)
+        : Writer(writer), Painter(painter), Photos(photos), PageCount(pageCount)
     {
     }
     QPdfWriter &Writer;
     QPainter *Painter;
-    int PhotoDotsPerInch;
+    PrintedPhotoQueue *Photos;  // decoded ahead, in the order of the records
     int PageCount;
     int Page = 0;
     double Y = Top;
@@ -134,17 +137,19 @@ bool IsNumber(const QString &text)
     return number.match(text.trimmed()).hasMatch();
 }
 
-// "2 × 12.50 = € 25.00", worked out as the total works it out; empty unless
+// "2 × 12,50 = € 25,00", worked out as the total works it out; empty unless
 // the record counts in the total with two plain numbers.
 QString Product(const CatalogueRecord &record, const QString &prefix)
 {
     const QString &quantity = record.Fields[QuantityField - 1];
     const QString &amount = record.Fields[AmountField - 1];
-    if (!IsNumber(quantity) || !IsNumber(amount) || amount.startsWith(QLatin1Char(' ')))
+    if (!IsNumber(quantity) || !IsNumber(amount))
         return QString();
     TotalSum sum;
-    AddToTotal(sum, quantity, amount);
-    return QStringLiteral("%1 × %2 = %3%4").arg(quantity.trimmed(), amount.trimmed(), prefix, TotalText(sum));
+    if (!AddToTotal(sum, quantity, amount))
+        return QString();
+    return QStringLiteral("%1 × %2 = %3%4")
+        .arg(FrenchAmount(quantity.trimmed()), FrenchAmount(amount.trimmed()), prefix, FrenchAmount(TotalText(sum)));
 }
 
 QString ProblemText(const CatalogueRecord &record, PhotoState state)
@@ -165,7 +170,7 @@ void DrawPhoto(Sheet &sheet, const CatalogueRecord &record, double top)
         const QSizeF size = FittedSize(record.Photo.Pixels, QSizeF(PhotoBox, PhotoBox));
         if (!sheet.Painter)
             return;
-        const QImage image = LoadPrintedPhoto(record.Photo, size, sheet.PhotoDotsPerInch);
+        const QImage image = NextPrintedPhoto(*sheet.Photos);
         if (!image.isNull()) {
             sheet.Painter->drawImage(DotsRect(sheet, Left + (PhotoBox - size.width()) / 2, top, size.width(), size.height()),
                                      image);
@@ -246,6 +251,21 @@ void Lay(Sheet &sheet, const CatalogueContent &content, const std::function<void
 
 } // namespace
 
+QString FrenchAmount(const QString &number)
+{
+    static const QRegularExpression plain(QStringLiteral("^([ +-]?)(\\d*)(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch match = plain.match(number);
+    if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(3).isEmpty()))
+        return number;
+    QString whole = match.captured(2).isEmpty() ? QStringLiteral("0") : match.captured(2);  // ".5" reads 0,5
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+        whole.insert(at, QChar(0x202f));
+    QString french = match.captured(1) + whole;
+    if (match.hasCaptured(3))
+        french += QLatin1Char(',') + match.captured(3);
+    return french;
+}
+
 CatalogueOutcome DrawCatalogue(QPdfWriter &writer, const CatalogueContent &content, int photoDotsPerInch,
                                const std::function<void(int done, int count)> &progress)
 {
@@ -253,10 +273,18 @@ CatalogueOutcome DrawCatalogue(QPdfWriter &writer, const CatalogueContent &conte
     Sheet counting(writer);
     Lay(counting, content, progress);
 
+    std::vector<PrintedPhotoJob> jobs;
+    for (const CatalogueRecord &record : content.Records) {
+        if (record.Photo.State == PhotoState::Found)
+            jobs.push_back({record.Photo, FittedSize(record.Photo.Pixels, QSizeF(PhotoBox, PhotoBox))});
+    }
+    PrintedPhotoQueue photos;
+    StartPrintedPhotos(photos, std::move(jobs), photoDotsPerInch);
+
     QPainter painter;
     if (!painter.begin(&writer))
         return outcome;
-    Sheet drawing(writer, &painter, photoDotsPerInch, counting.Page);
+    Sheet drawing(writer, &painter, &photos, counting.Page);
     Lay(drawing, content, progress);
     painter.end();
     outcome.Pages = drawing.Page;

@@ -3,20 +3,12 @@
 
 #include "register/constants.h"
 
+#include "photo/photofile.h"
+
 #include <QFileInfo>
-#include <QImageReader>
+#include <QPainter>
 
 #include <cmath>
-
-namespace {
-
-// A camera that noted a quarter turn has its width and height swapped.
-QSize Upright(QSize pixels, QImageIOHandler::Transformations turn)
-{
-    return turn.testFlag(QImageIOHandler::TransformationRotate90) ? pixels.transposed() : pixels;
-}
-
-} // namespace
 
 CataloguePhoto FirstPhoto(const QString &photoFolder, const QString &photoList)
 {
@@ -31,14 +23,13 @@ CataloguePhoto FirstPhoto(const QString &photoFolder, const QString &photoList)
         photo.State = PhotoState::Missing;
         return photo;
     }
-    QImageReader reader(photo.Path);
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid() || size.isEmpty()) {
+    const PhotoHeader header = ReadPhotoHeader(photo.Path);
+    if (header.Status != PhotoStatus::Decoded) {
         photo.State = PhotoState::Unreadable;
         return photo;
     }
     photo.State = PhotoState::Found;
-    photo.Pixels = Upright(size, reader.transformation());
+    photo.Pixels = header.Upright;
     return photo;
 }
 
@@ -51,22 +42,17 @@ QSizeF FittedSize(QSize pixels, QSizeF box)
 
 QImage LoadPrintedPhoto(const CataloguePhoto &photo, QSizeF printedMm, int dotsPerInch)
 {
-    QImageReader reader(photo.Path);
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (!stored.isValid() || stored.isEmpty())
-        return QImage();
-    const QSize upright = Upright(stored, reader.transformation());
     const QSize wanted(int(std::ceil(printedMm.width() / 25.4 * dotsPerInch)),
                        int(std::ceil(printedMm.height() / 25.4 * dotsPerInch)));
-    if (wanted.width() < upright.width() || wanted.height() < upright.height()) {
-        // The reader scales before it turns the picture.
-        const QSize scaled = upright.scaled(wanted, Qt::KeepAspectRatio);
-        reader.setScaledSize(upright == stored ? scaled : scaled.transposed());
-    }
-    QImage image = reader.read();
-    if (image.isNull())
+    const QImage image = DecodePhoto(photo.Path, wanted, false);
+    if (image.isNull() || !image.hasAlphaChannel())
         return image;
-    // Opaque colour pixels: the PDF holds them as a JPEG, not as raw pixels.
-    return image.convertToFormat(QImage::Format_RGB32);
+    // Paper is white: what is transparent in the photo prints as paper. The
+    // PDF then holds opaque pixels, as a JPEG.
+    QImage onPaper(image.size(), QImage::Format_RGB32);
+    onPaper.fill(Qt::white);
+    QPainter painter(&onPaper);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return onPaper;
 }

@@ -19,7 +19,9 @@ const char VerifierHelp[] =
     "    Contrôle VORNIKEL.DON, VORNIKEL.IMP, VORNIKEL.CFG et le dossier PHOTOS :\n"
     "    taille des fichiers, longueurs et marques hors des valeurs permises,\n"
     "    lignes de configuration que Fichora refuserait, photos nommées dans\n"
-    "    une fiche mais absentes de PHOTOS, et photos qu'aucune fiche ne nomme.\n"
+    "    une fiche mais absentes de PHOTOS, vides, coupées, illisibles ou d'un\n"
+    "    format que cet ordinateur ne sait pas lire, et photos qu'aucune fiche\n"
+    "    ne nomme.\n"
     "    Code de sortie 1 si un problème est trouvé, 0 sinon.\n"
     "    Le registre n'est que lu, sauf si une écriture de Fichora a été\n"
     "    interrompue (arrêt brutal, coupure de courant) : elle est alors annulée.";

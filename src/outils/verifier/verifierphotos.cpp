@@ -3,11 +3,13 @@
 #include "outils/common/report.h"
 #include "outils/verifier/verifier.h"
 
+#include "photo/photofile.h"
 #include "register/constants.h"
 #include "register/photolist.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -31,6 +33,53 @@ QString SameButForCase(const QStringList &files, const QString &name)
             return file;
     }
     return QString();
+}
+
+// What is wrong with a photo file that is there; empty when it is sound.
+QString PhotoFault(PhotoStatus status, const QString &format)
+{
+    switch (status) {
+    case PhotoStatus::Decoded:
+        return QString();
+    case PhotoStatus::Empty:
+        return QStringLiteral("est un fichier vide ; copiez-la de nouveau dans PHOTOS.");
+    case PhotoStatus::CutShort:
+        return QStringLiteral("est coupée avant sa fin (une copie interrompue ?) ; copiez-la de nouveau dans PHOTOS.");
+    case PhotoStatus::Unsupported:
+        if (format == QLatin1String("HEIC") || format == QLatin1String("AVIF") || format == QLatin1String("JPEG XL"))
+            return QStringLiteral("est au format %1, que Fichora ne sait pas lire ; convertissez-la en JPEG "
+                                  "(par exemple : heif-convert photo.heic photo.jpg).").arg(format);
+        return QStringLiteral("est au format %1, que cet ordinateur ne sait pas lire ; installez le paquet "
+                              "qt6-image-formats-plugins, ou convertissez-la en JPEG.").arg(format);
+    case PhotoStatus::Undecodable:
+        break;
+    }
+    return QStringLiteral("ne peut pas être lue : le fichier est abîmé ou n'est pas une image.");
+}
+
+// Each photo named by a record and present in PHOTOS decoded (small), once
+// whatever the number of records naming it.
+QStringList UnreadablePhotos(const RegisterPaths &paths, const QStringList &photoLists)
+{
+    QHash<QString, QString> faults;
+    QStringList lines;
+    for (int r = 0; r < photoLists.size(); ++r) {
+        if (r == SpareRecord)
+            continue;
+        for (const QString &name : PhotoNames(photoLists.at(r))) {
+            const QString path = paths.PhotoFolder + name;
+            if (!QFileInfo(path).isFile())
+                continue;
+            if (!faults.contains(name)) {
+                QString format;
+                const PhotoStatus status = CheckPhotoFile(path, &format);
+                faults.insert(name, PhotoFault(status, format));
+            }
+            if (!faults.value(name).isEmpty())
+                lines.append(QStringLiteral("%1 : la photo « %2 » %3").arg(RecordName(r), name, faults.value(name)));
+        }
+    }
+    return lines;
 }
 
 } // namespace
@@ -64,6 +113,7 @@ void CheckPhotos(const RegisterPaths &paths, const QStringList &photoLists, Repo
         }
     }
     AddProblems(report, missing);
+    AddProblems(report, UnreadablePhotos(paths, photoLists));
 
     QStringList unnamed;
     for (const QString &file : files) {

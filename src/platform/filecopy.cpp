@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/filecopy.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : Fd(fd) {}
+    ~Descriptor()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int Fd;
+};
+
+int Open(const QString &path, int flags, mode_t mode = 0)
+{
+    int fd;
+    do
+        fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool WriteAll(int fd, const char *bytes, ssize_t count)
+{
+    while (count > 0) {
+        const ssize_t written = ::write(fd, bytes, size_t(count));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes += written;
+        count -= written;
+    }
+    return true;
+}
+
+bool CopyBytes(int from, int to)
+{
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t count = ::read(from, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            return true;
+        if (!WriteAll(to, buffer, count))
+            return false;
+    }
+}
+
+// The new name in the folder survives a power cut only once the folder
+// itself is synced.
+bool SyncFolder(const QString &folder)
+{
+    const Descriptor dir(Open(folder, O_RDONLY | O_DIRECTORY));
+    return dir.Fd >= 0 && ::fsync(dir.Fd) == 0;
+}
+
+} // namespace
+
+bool CopyFileDurably(const QString &source, const QString &target, int *error)
+{
+    const Descriptor from(Open(source, O_RDONLY));
+    if (from.Fd < 0) {
+        *error = errno;
+        return false;
+    }
+    int to = Open(target, O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (to < 0) {
+        *error = errno;
+        return false;
+    }
+    bool done = CopyBytes(from.Fd, to) && ::fsync(to) == 0;
+    int failure = done ? 0 : errno;
+    if (::close(to) != 0 && done) {
+        done = false;
+        failure = errno;
+    }
+    if (done && !SyncFolder(QFileInfo(target).absolutePath())) {
+        done = false;
+        failure = errno;
+    }
+    if (!done) {
+        ::unlink(QFile::encodeName(target).constData());
+        *error = failure;
+    }
+    return done;
+}
+
+bool SameFileBytes(const QString &first, const QString &second)
+{
+    QFile a(first);
+    QFile b(second);
+    if (a.size() != b.size() || !a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return false;
+    while (!a.atEnd()) {
+        const QByteArray chunk = a.read(1 << 16);
+        if (chunk.isEmpty() || chunk != b.read(chunk.size()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace Platform

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace Platform {
+
+// Qt's own texts (the buttons and labels of the Open and Print dialogs, of
+// the message boxes) in the language of the user's locale, from Qt's
+// translations (Debian: qt6-translations-l10n). Nothing changes when they
+// are missing. Returns whether they were loaded.
+bool LoadQtTranslations();
+
+} // namespace Platform
