@@ -3,6 +3,7 @@
 #include "features/cardlist/cardlistwindow.h"
 #include "platform/testhooks.h"
 #include "register/constants.h"
+#include "register/total.h"
 #include "testsupport.h"
 #include "window/form1.h"
 
@@ -183,13 +184,13 @@ private slots:
         QCOMPARE(Cell(*list, 0, "Désignation"), QStringLiteral("Vase bleu"));
         QCOMPARE(Cell(*list, 2, "Désignation"), QStringLiteral("Œuvre"));
         QCOMPARE(Cell(*list, 0, "Prix"), QStringLiteral("12.50"));
-        QCOMPARE(Cell(*list, 0, "Montant"), QStringLiteral("25.00"));
+        QCOMPARE(Cell(*list, 0, "Montant"), QStringLiteral("25,00"));
         QCOMPARE(Cell(*list, 3, "Montant"), QString());  // a price after a blank is left out of the total
-        QCOMPARE(Cell(*list, 4, "Montant"), QStringLiteral("0.00"));
-        QCOMPARE(Cell(*list, 5, "Montant"), QStringLiteral("150.00"));
+        QCOMPARE(Cell(*list, 4, "Montant"), QStringLiteral("0,00"));
+        QCOMPARE(Cell(*list, 5, "Montant"), QStringLiteral("150,00"));
         QCOMPARE(Cell(*list, 5, "Photos"), QStringLiteral("photo"));
         QCOMPARE(window->Total->text(), QStringLiteral("$ 278.00"));
-        QCOMPARE(list->Status->text(), QStringLiteral("6 fiches — Total $ 278.00"));
+        QCOMPARE(list->Status->text(), QStringLiteral("6 fiches — Total $ 278,00"));
     }
 
     // Two amounts that fit alone and overflow together: the list says so as
@@ -208,7 +209,7 @@ private slots:
         QCOMPARE(list->Status->text(), window->Total->text().prepend("2 fiches — Total "));
         QVERIFY(window->Total->text().contains("hors limites"));
         TypeText(list->Filter, "deux");
-        QCOMPARE(list->Status->text(), QStringLiteral("1 fiche sur 2 — Total $ 900000000000000.00"));
+        QCOMPARE(list->Status->text(), QStringLiteral("1 fiche sur 2 — Total $ 900\u202f000\u202f000\u202f000\u202f000,00"));
     }
 
     void filterKeepsTheMatchingCardsWithTheirSubtotal_data()
@@ -216,12 +217,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<QString>("status");
-        QTest::newRow("supplier, any case") << "durand" << QStringList{"1", "5"} << "2 fiches sur 6 — Total $ 125.00";
-        QTest::newRow("a card left out of the total") << "MARTIN" << QStringList{"3", "7"} << "2 fiches sur 6 — Total $ 3.00";
-        QTest::newRow("accents upper-cased") << "ÉTAG" << QStringList{"3"} << "1 fiche sur 6 — Total $ 3.00";
-        QTest::newRow("field 7 is searched") << "fêlé" << QStringList{"8"} << "1 fiche sur 6 — Total $ 0.00";
-        QTest::newRow("the price is not") << "12.5" << QStringList{} << "0 fiche sur 6 — Total $ 0.00";
-        QTest::newRow("nor the photos") << "photo" << QStringList{} << "0 fiche sur 6 — Total $ 0.00";
+        QTest::newRow("supplier, any case") << "durand" << QStringList{"1", "5"} << "2 fiches sur 6 — Total $ 125,00";
+        QTest::newRow("a card left out of the total") << "MARTIN" << QStringList{"3", "7"} << "2 fiches sur 6 — Total $ 3,00";
+        QTest::newRow("accents upper-cased") << "ÉTAG" << QStringList{"3"} << "1 fiche sur 6 — Total $ 3,00";
+        QTest::newRow("field 7 is searched") << "fêlé" << QStringList{"8"} << "1 fiche sur 6 — Total $ 0,00";
+        QTest::newRow("the price is not") << "12.5" << QStringList{} << "0 fiche sur 6 — Total $ 0,00";
+        QTest::newRow("nor the photos") << "photo" << QStringList{} << "0 fiche sur 6 — Total $ 0,00";
     }
 
     void filterKeepsTheMatchingCardsWithTheirSubtotal()
@@ -238,7 +239,7 @@ private slots:
         QCOMPARE(list->Status->text(), status);
         TypeInto(list->Filter, QString());
         QCOMPARE(Numbers(*list).size(), 6);
-        QCOMPARE(list->Status->text(), QStringLiteral("6 fiches — Total $ 278.00"));
+        QCOMPARE(list->Status->text(), QStringLiteral("6 fiches — Total $ 278,00"));
     }
 
     void aClickOnATitleSortsASecondReverses_data()
@@ -322,7 +323,7 @@ private slots:
         QCOMPARE(window->HScroll1->value(), 6);
         QCOMPARE(Slot(folder.Read("VORNIKEL.DON"), 44), SlotFor("Dubois"));
         QCOMPARE(Numbers(*list), QStringList({"3", "7", "1"}));
-        QCOMPARE(list->Status->text(), QStringLiteral("3 fiches sur 6 — Total $ 28.00"));
+        QCOMPARE(list->Status->text(), QStringLiteral("3 fiches sur 6 — Total $ 28,00"));
 
         // Enter in the filter goes to the current row.
         SelectRowOf(*list, "3");
@@ -395,7 +396,7 @@ private slots:
         TypeInto(window->Text[9], "4");
         QTest::mouseClick(window->Rafrais, Qt::LeftButton);
         QCOMPARE(Numbers(*list), QStringList({"1", "2", "3", "5", "7", "8", "10"}));
-        QCOMPARE(list->Status->text(), QStringLiteral("7 fiches — Total $ 282.00"));
+        QCOMPARE(list->Status->text(), QStringLiteral("7 fiches — Total $ 282,00"));
 
         // The print mark.
         QCOMPARE(Cell(*list, 1, "Imprime Oui/Non"), QString());
@@ -415,7 +416,8 @@ private slots:
         QTest::mouseClick(window->Efface, Qt::LeftButton);
         QCOMPARE(Cell(*list, 0, "Désignation"), QStringLiteral("Nouvelle fiche"));
         QCOMPARE(Numbers(*list), QStringList({"1", "2", "4", "6", "7", "9"}));
-        QCOMPARE(list->Status->text(), window->Total->text().prepend("6 fiches — Total "));
+        // The window's own total, in the list's French form.
+        QCOMPARE(list->Status->text(), "6 fiches — Total $" + FrenchAmount(window->Total->text().mid(1)));
 
         // A reload of the configuration: captions and title.
         folder.Write("VORNIKEL.CFG", WithLine(3, "Objet,; champ 1").replace("Inventaire du mat\xe9riel", "Collection"));

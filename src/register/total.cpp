@@ -7,6 +7,7 @@
 #include "register/slotcodec.h"
 
 #include <QByteArrayView>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -209,4 +210,19 @@ QString TotalText(const TotalSum &sum)
     else
         text += QLatin1Char('.') + decimals + (decimals.size() == 1 ? QStringLiteral("0") : QString());
     return text;
+}
+
+QString FrenchAmount(const QString &number)
+{
+    static const QRegularExpression plain(QStringLiteral("^([ +-]?)(\\d*)(?:\\.(\\d*))?\\z"));
+    const QRegularExpressionMatch match = plain.match(number);
+    if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(3).isEmpty()))
+        return number;
+    QString whole = match.captured(2).isEmpty() ? QStringLiteral("0") : match.captured(2);  // ".5" reads 0,5
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+        whole.insert(at, QChar(0x202f));
+    QString french = match.captured(1) + whole;
+    if (match.hasCaptured(3))
+        french += QLatin1Char(',') + match.captured(3);
+    return french;
 }

@@ -28,3 +28,9 @@ TotalSum RunningTotal(const DataFiles &files);
 
 // " 16.50", "-2.25", " 0.00", " 16.5312"; " hors limites" out of range.
 QString TotalText(const TotalSum &sum);
+
+// A number as the total or a user writes it ("-13044.35", " 2") in French
+// form: a decimal comma, thousands apart by a narrow no-break space
+// ("-13 044,35"). Any other text is kept as it is. The window's Total keeps
+// the form above; the catalogue and the list of the cards read this one.
+QString FrenchAmount(const QString &number);

@@ -63,10 +63,10 @@ bool CardHolds(const Card &card, const QString &upperWanted)
 
 QString AmountText(const Card &card)
 {
-    return card.Counted ? TotalText(card.Amount).trimmed() : QString();
+    return card.Counted ? FrenchAmount(TotalText(card.Amount)).trimmed() : QString();
 }
 
 QString TotalLine(const QString &prefix, const TotalSum &sum)
 {
-    return prefix + TotalText(sum);
+    return prefix + FrenchAmount(TotalText(sum));
 }

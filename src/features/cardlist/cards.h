@@ -32,8 +32,10 @@ std::vector<Card> ReadCards(const DataFiles &files, const std::vector<Card> &pre
 // Whether one of fields 1 to 7 holds `upperWanted` (already upper-cased).
 bool CardHolds(const Card &card, const QString &upperWanted);
 
-// " 12.50" as the total writes a sum; empty for a card the total leaves out.
+// "1 234,50": the card's quantity x price in French form, as the catalogue
+// prints it; empty for a card the total leaves out.
 QString AmountText(const Card &card);
 
-// The text form the window gives its total: the prefix, then the sum.
+// The prefix, then the sum in French form: "€ 12 345,00", placed as the
+// window places its total.
 QString TotalLine(const QString &prefix, const TotalSum &sum);

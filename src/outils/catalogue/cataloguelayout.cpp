@@ -251,21 +251,6 @@ void Lay(Sheet &sheet, const CatalogueContent &content, const std::function<void
 
 } // namespace
 
-QString FrenchAmount(const QString &number)
-{
-    static const QRegularExpression plain(QStringLiteral("^([ +-]?)(\\d*)(?:\\.(\\d*))?$"));
-    const QRegularExpressionMatch match = plain.match(number);
-    if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(3).isEmpty()))
-        return number;
-    QString whole = match.captured(2).isEmpty() ? QStringLiteral("0") : match.captured(2);  // ".5" reads 0,5
-    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-        whole.insert(at, QChar(0x202f));
-    QString french = match.captured(1) + whole;
-    if (match.hasCaptured(3))
-        french += QLatin1Char(',') + match.captured(3);
-    return french;
-}
-
 CatalogueOutcome DrawCatalogue(QPdfWriter &writer, const CatalogueContent &content, int photoDotsPerInch,
                                const std::function<void(int done, int count)> &progress)
 {

@@ -41,11 +41,6 @@ struct CatalogueOutcome
     QStringList PhotoProblems;  // one French line per record shown without its photo
 };
 
-// A number as the total or a user writes it ("-13044.35", " 2") in French
-// form: a decimal comma, thousands apart by a narrow no-break space
-// ("-13 044,35"). Any other text is kept as it is.
-QString FrenchAmount(const QString &number);
-
 // Draws everything on `writer`, which the caller has set to A4; `progress`
 // hears of every record placed. Photos are embedded at `photoDotsPerInch`.
 CatalogueOutcome DrawCatalogue(QPdfWriter &writer, const CatalogueContent &content, int photoDotsPerInch,
