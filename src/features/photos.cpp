@@ -76,27 +76,25 @@ void Image1Click(Form1 &window)
 
 void AddPhoto(Form1 &window)
 {
-    // The command ends silently at its first failing step; what it did stays done.
-    try {
-        const std::optional<QString> path = Platform::ChooseFileToOpen(&window, window.PhotoFolder);
-        if (!path)
-            return;
-        // Only the name is kept: the photo is looked for in the photo folder.
-        const QString name = QFileInfo(*path).fileName();
-        // A name the data file cannot hold would come back as another name.
-        bool lossless = true;
-        EncodeCp1252(name, &lossless);
-        if (!lossless) {
-            Platform::ShowError(&window, QStringLiteral("Le nom du fichier « %1 » contient des caractères que le registre "
-                                                        "ne peut pas enregistrer.\nRenommez ce fichier sans ces "
-                                                        "caractères, puis ajoutez-le de nouveau.")
-                                             .arg(name));
-            return;
-        }
-        QLineEdit *box = window.Text[PhotoField];
-        box->setText(AppendPhoto(box->text(), name));
-        StoreRecord(window);
-        ShowPhotos(window);
-    } catch (const FileError &) {
+    // A data-file failure goes on to the edge of the command, which takes its
+    // writes back and reports it.
+    const std::optional<QString> path = Platform::ChooseFileToOpen(&window, window.PhotoFolder);
+    if (!path)
+        return;
+    // Only the name is kept: the photo is looked for in the photo folder.
+    const QString name = QFileInfo(*path).fileName();
+    // A name the data file cannot hold would come back as another name.
+    bool lossless = true;
+    EncodeCp1252(name, &lossless);
+    if (!lossless) {
+        Platform::ShowError(&window, QStringLiteral("Le nom du fichier « %1 » contient des caractères que le registre "
+                                                    "ne peut pas enregistrer.\nRenommez ce fichier sans ces "
+                                                    "caractères, puis ajoutez-le de nouveau.")
+                                         .arg(name));
+        return;
     }
+    QLineEdit *box = window.Text[PhotoField];
+    box->setText(AppendPhoto(box->text(), name));
+    StoreRecord(window);
+    ShowPhotos(window);
 }

@@ -63,6 +63,8 @@ CatalogueContent ReadContent(const RegisterPaths &paths, const Configuration &co
     try {
         RecoverInterruptedWrite(paths);
         OpenDataFilesForReading(files, paths.Folder, paths.BaseName);
+        // The total and the records between two commands of a writer, never inside one.
+        LockForReading(files);
         // The caption of the total's frame, then the text the window's Total shows.
         content.TotalLine = config.Value(LineTotalFrame) + QLatin1Char(' ') + content.TotalPrefix
                             + TotalText(RunningTotal(files));
