@@ -3,7 +3,10 @@
 
 #include "register/systemerror.h"
 
+#include <QByteArrayList>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -19,9 +22,53 @@ namespace {
 
 TestHooks::FileHook Hook = nullptr;
 
+#ifdef FICHORA_TEST_HOOKS
+// Test builds only: tests that run fichora-outils or the window as programs
+// say through the environment which operation to fail or to stop at:
+// FICHORA_TEST_FAIL="sync:2:5" fails the second flush with EIO (5);
+// FICHORA_TEST_STOP="write:3" stops the process (SIGSTOP) before its third
+// write, for a test that cuts the power under it. Kinds: write, truncate,
+// sync, close, rename.
+struct EnvironmentHook
+{
+    int Kind = -1;
+    int Left = 0;
+    int Error = 0;
+};
+
+EnvironmentHook ReadEnvironmentHook(const char *name)
+{
+    EnvironmentHook hook;
+    const QList<QByteArray> parts = qgetenv(name).split(':');
+    const char *kinds[] = {"write", "truncate", "sync", "close", "rename"};
+    for (int k = 0; k < 5 && parts.size() >= 2; ++k)
+        if (parts[0] == kinds[k]) {
+            hook.Kind = k;
+            hook.Left = parts[1].toInt();
+            hook.Error = parts.value(2).toInt();
+        }
+    return hook;
+}
+
+int EnvironmentHookCall(TestHooks::Operation operation)
+{
+    static EnvironmentHook fail = ReadEnvironmentHook("FICHORA_TEST_FAIL");
+    static EnvironmentHook stop = ReadEnvironmentHook("FICHORA_TEST_STOP");
+    if (int(operation) == stop.Kind && --stop.Left == 0)
+        ::raise(SIGSTOP);
+    if (int(operation) == fail.Kind && --fail.Left == 0)
+        return fail.Error;
+    return 0;
+}
+#endif
+
 // The error a test hook makes the operation fail with, or 0.
 int CallHook(TestHooks::Operation operation, int fd, long long offset, const char *bytes, long long length)
 {
+#ifdef FICHORA_TEST_HOOKS
+    if (const int error = EnvironmentHookCall(operation))
+        return error;
+#endif
     return Hook ? Hook(operation, fd, offset, bytes, length) : 0;
 }
 

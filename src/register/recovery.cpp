@@ -220,9 +220,15 @@ JournalRecovery Recover(DataFiles &files, const QByteArray &bytes)
 
 JournalRecovery RecoverDataFiles(DataFiles &files)
 {
-    DiscardDataWrites(files);
     CloseJournal(files.Journal);
     OpenJournal(files.Journal);
+    return RecoverFromJournal(files);
+}
+
+JournalRecovery RecoverFromJournal(DataFiles &files)
+{
+    DiscardDataWrites(files);
+    files.Journal.Ready = false;
     const JournalRecovery result = Recover(files, ReadJournalFile(files.Journal.Fd, files.Journal.Path));
     files.Unflushed[0] = files.Unflushed[1] = false;
     // First-run initialisation goes by the sizes the files have now.

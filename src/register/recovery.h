@@ -18,6 +18,8 @@ enum class JournalRecovery {
 // journal to the files as they are. Needs the files open for writing and
 // locked. Throws FileError.
 JournalRecovery RecoverDataFiles(DataFiles &files);
+// The same from the journal file already open in files.Journal.
+JournalRecovery RecoverFromJournal(DataFiles &files);
 
 // Whether the journal at `path` holds a command that a start would finish or
 // put back; false when it is missing. One that cannot be read counts as one.
