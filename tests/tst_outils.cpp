@@ -341,7 +341,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("windowOpen");
         QTest::addColumn<QString>("says");
-        QTest::newRow("verifier") << QStringList{"verifier"} << false << "recopié de VORNIKEL.JNL";
+        QTest::newRow("verifier") << QStringList{"verifier"} << false << "VORNIKEL.JNL manquaient encore au registre";
         QTest::newRow("exporter") << QStringList{"exporter"} << false << "Fini";
         QTest::newRow("sauvegarder") << QStringList{"sauvegarder"} << false << "Sauvegarde faite";
         QTest::newRow("catalogue") << QStringList{"catalogue", "c.pdf"} << false << "Catalogue écrit";

@@ -154,8 +154,8 @@ void ReportRecovery(Recovery found, Report &report)
 {
     switch (found) {
     case Recovery::Finished:
-        report.Lines.append(QStringLiteral("Fichora s'était arrêté brutalement (plantage ou coupure de courant) : ce qu'il "
-                                           "avait enregistré a été recopié de VORNIKEL.JNL dans le registre."));
+        report.Lines.append(QStringLiteral("Des changements enregistrés dans VORNIKEL.JNL manquaient encore au registre "
+                                           "(arrêt brutal, coupure de courant) : ils y ont été recopiés."));
         break;
     case Recovery::PutBack:
         report.Lines.append(QStringLiteral("Une écriture interrompue (arrêt brutal ou coupure de courant) a été annulée : "
