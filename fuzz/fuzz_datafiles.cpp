@@ -12,6 +12,7 @@
 #include "fuzzsupport.h"
 
 #include "register/datafiles.h"
+#include "register/journal.h"
 #include "register/slotcodec.h"
 #include "register/total.h"
 #include "register/recovery.h"
@@ -218,7 +219,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     files.Journal.Path = QStringLiteral("VORNIKEL.JNL");
     files.Journal.Fd = journalFd;
     files.Writable = true;
-    SetMemoryFile(journalFd, "", 0);
+    // The journal keeps its blocks from run to run, as on a disk; its header
+    // is made void so that this run starts it afresh.
+    std::string &journal = MemoryFileBytes(journalFd);
+    if ((long long)journal.size() < JournalPreallocation)
+        journal.resize(size_t(JournalPreallocation), '\0');
+    std::memset(journal.data(), 0, 8);
 
     // The open files read as the bytes decode: record by record, and at once
     // for the total.

@@ -117,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const QByteArray data = input.Bytes(dataLength), marks = input.Bytes(markLength);
     SetMemoryFile(fds[0], data.constData(), size_t(data.size()));
     SetMemoryFile(fds[1], marks.constData(), size_t(marks.size()));
-    SetMemoryFile(fds[2], "", 0);
+    // A journal with its blocks given, as one a reset leaves.
+    MemoryFileBytes(fds[2]).assign(size_t(JournalPreallocation), '\0');
     DataFiles files;
     files.DataPath = QStringLiteral("VORNIKEL.DON");
     files.MarkPath = QStringLiteral("VORNIKEL.IMP");

@@ -159,6 +159,18 @@ private slots:
         QVERIFY2(rows.value(1).trimmed().endsWith(";1") && rows.value(2).trimmed().endsWith(";1"), after.Out);
     }
 
+    // A journal set aside at a start of the window is named by verifier.
+    void verifierNamesAJournalSetAside()
+    {
+        RegisterFolder folder;
+        MakeRegister(folder, {});
+        folder.Write("VORNIKEL-journal-ecarte-2026-01-02_030405.JNL", "ancien");
+        const Outcome outcome = Run(folder, {"verifier"});
+        QCOMPARE(outcome.Status, 1);
+        QVERIFY2(outcome.Out.contains("VORNIKEL-journal-ecarte-2026-01-02_030405.JNL") && outcome.Out.contains("mis de côté"),
+                 outcome.Out);
+    }
+
     // restaurer lists the backups newest first, refuses beside the window,
     // backs up the present state, and puts the chosen backup in place all or
     // nothing.
@@ -198,7 +210,10 @@ private slots:
                 break;
             QVERIFY2(outcome.Err.contains(Reason.toUtf8()), outcome.Err);
         }
+        if (folder.Read("VORNIKEL.DON") != oldData)
+            QCOMPARE(Run(folder, {"restaurer", chosen}).Status, 0);
         QCOMPARE(folder.Read("VORNIKEL.DON"), oldData);
+        QCOMPARE(folder.Read("VORNIKEL.IMP"), oldMarks);
         // The state before the restore is a backup of its own.
         bool kept = false;
         for (const QString &name : QDir(folder.Path("SAUVEGARDES")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))

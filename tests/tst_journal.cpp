@@ -217,6 +217,13 @@ QByteArray Filled(int records)
     return data;
 }
 
+// Ten cards with text, no marks.
+void WriteTenCards(const RegisterFolder &folder)
+{
+    folder.Write(Data, Filled(10));
+    folder.Write(Marks, QByteArray(802, '\0'));
+}
+
 // The CRC-32 of the zip format, a bit at a time.
 quint32 ReferenceCrc(const QByteArray &bytes)
 {
@@ -353,8 +360,7 @@ private slots:
     void everyCommandOfASessionIsDurable()
     {
         RegisterFolder folder;
-        folder.Write(Data, Filled(10));
-        folder.Write(Marks, QByteArray(802, '\0'));
+        WriteTenCards(folder);
         Platform::TestHooks::SetFileHook(Record);
         QVERIFY(!RunAndDie([&] {
             auto window = StartWindow();
@@ -376,8 +382,7 @@ private slots:
     void startFinishesACommittedCommandWithoutAMessage()
     {
         RegisterFolder folder;
-        folder.Write(Data, Filled(10));
-        folder.Write(Marks, QByteArray(802, '\0'));
+        WriteTenCards(folder);
         Platform::TestHooks::SetFileHook(Record);
         QVERIFY(!RunAndDie([] {
             auto window = StartWindow();
@@ -416,8 +421,7 @@ private slots:
     {
         QFETCH(bool, removed);
         RegisterFolder folder;
-        folder.Write(Data, Filled(10));
-        folder.Write(Marks, QByteArray(802, '\0'));
+        WriteTenCards(folder);
         const QByteArray backup = Filled(3);
         Platform::TestHooks::SetFileHook(Record);
         QVERIFY(!RunAndDie([] {
@@ -452,8 +456,7 @@ private slots:
     void cleanJournalOfChangedFilesIsStartedAfresh()
     {
         RegisterFolder folder;
-        folder.Write(Data, Filled(10));
-        folder.Write(Marks, QByteArray(802, '\0'));
+        WriteTenCards(folder);
         StartWindow()->close();
         PutBytes(folder, Data, Filled(5));
         auto window = StartWindow();
@@ -475,8 +478,7 @@ private slots:
     {
         QFETCH(QString, linked);
         RegisterFolder folder;
-        folder.Write(Data, Filled(10));
-        folder.Write(Marks, QByteArray(802, '\0'));
+        WriteTenCards(folder);
         const QByteArray target = linked == Data ? Filled(10) : QByteArray("autre chose");
         folder.Write(QStringLiteral("cible"), target);
         if (linked == Data)
@@ -497,8 +499,7 @@ private slots:
     void failedFlushesAreNeverIgnored()
     {
         RegisterFolder folder;
-        folder.Write(Data, Filled(10));
-        folder.Write(Marks, QByteArray(802, '\0'));
+        WriteTenCards(folder);
         auto window = StartWindow();
         TypeInto(window->Text[1], QStringLiteral("Jamais"));
         FailingPath = "/VORNIKEL.JNL";

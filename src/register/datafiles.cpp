@@ -62,8 +62,8 @@ long long ReadBytes(const DataFiles &files, int file, long long offset, char *bu
         ThrowFileError(CannotRead, PathOf(files, file), reason);
     if (files.Pending.empty())
         return got;
-    const long long size = SizeWithPending(files, file);
-    const long long reach = std::clamp(size - offset, 0LL, length);
+    // Only a read that met the end of the file may reach bytes the command adds.
+    const long long reach = got == length ? length : std::clamp(SizeWithPending(files, file) - offset, 0LL, length);
     if (reach > got)
         std::memset(buffer + got, 0, size_t(reach - got));
     for (const PendingWrite &write : files.Pending) {
@@ -122,14 +122,57 @@ std::vector<std::pair<long long, long long>> WrittenRanges(const DataFiles &file
     return joined;
 }
 
-// The command as the journal keeps it: each file's written ranges with their
-// bytes after the command, the sizes, and the CRC of every block it changes.
-JournalCommit CommitOfPending(const DataFiles &files)
+// The file writes of a command: its written ranges joined where they touch,
+// each in one write, and what they hold now, to take the command back.
+struct RangeWrite
+{
+    int File;
+    long long Offset;
+    QByteArray Now;
+    QByteArray Old;  // the part of the range below the file's end
+};
+
+struct FileWrites
+{
+    std::vector<RangeWrite> Ranges;
+    long long Sizes[2] = {0, 0};  // before the command
+};
+
+// Changed bytes closer than this go to the journal as one run: a record of
+// its own costs about as much.
+constexpr long long RunGap = 28;
+
+// The runs of `now` that differ from `old` (bytes past `oldLength` all do),
+// as [from, to) offsets into them.
+std::vector<std::pair<long long, long long>> ChangedRuns(const char *now, const char *old, long long oldLength, long long length)
+{
+    std::vector<std::pair<long long, long long>> runs;
+    for (long long at = 0; at < length;) {
+        if (at < oldLength && now[at] == old[at]) {
+            ++at;
+            continue;
+        }
+        long long end = at + 1;
+        for (long long same = 0; end < length && same < RunGap; ++end)
+            same = end < oldLength && now[end] == old[end] ? same + 1 : 0;
+        while (end > at + 1 && end <= oldLength && now[end - 1] == old[end - 1])
+            --end;
+        runs.push_back({at, end});
+        at = end;
+    }
+    return runs;
+}
+
+// The command as the journal keeps it: the runs of bytes it changes in each
+// file with their new bytes, the sizes, and the CRC of every block it
+// changes; and in *writes, how the files get it.
+JournalCommit CommitOfPending(const DataFiles &files, FileWrites *writes)
 {
     JournalCommit commit;
     std::vector<char> block(static_cast<size_t>(JournalBlockLength));
     for (int file : {JournalDataFile, JournalMarkFile}) {
         const long long sizeBefore = FileSizeOf(files, file);
+        writes->Sizes[file] = sizeBefore;
         commit.Sizes[file] = SizeWithPending(files, file);
         std::set<long long> blocks;
         // A file that grows changes its last block and every one after it.
@@ -137,11 +180,20 @@ JournalCommit CommitOfPending(const DataFiles &files)
             for (long long b = sizeBefore / JournalBlockLength; b <= (commit.Sizes[file] - 1) / JournalBlockLength; ++b)
                 blocks.insert(b);
         for (const auto &[from, to] : WrittenRanges(files, file)) {
-            JournalWrite write{file, from, QByteArray(qsizetype(to - from), Qt::Uninitialized)};
-            ReadBytes(files, file, from, write.Bytes.data(), to - from);
-            commit.Writes.push_back(std::move(write));
-            for (long long b = from / JournalBlockLength; b <= (to - 1) / JournalBlockLength; ++b)
-                blocks.insert(b);
+            QByteArray now(qsizetype(to - from), Qt::Uninitialized), old(qsizetype(to - from), Qt::Uninitialized);
+            ReadBytes(files, file, from, now.data(), to - from);
+            long long got = 0;
+            QString reason;
+            if (!Platform::ReadAt(FdOf(files, file), from, old.data(), to - from, &got, &reason))
+                ThrowFileError(CannotRead, PathOf(files, file), reason);
+            const auto runs = ChangedRuns(now.constData(), old.constData(), got, to - from);
+            for (const auto &[start, end] : runs) {
+                commit.Writes.push_back({file, from + start, now.mid(qsizetype(start), qsizetype(end - start))});
+                for (long long b = (from + start) / JournalBlockLength; b <= (from + end - 1) / JournalBlockLength; ++b)
+                    blocks.insert(b);
+            }
+            if (!runs.empty())
+                writes->Ranges.push_back({file, from, now, old.left(qsizetype(got))});
         }
         for (long long b : blocks) {
             const long long got = ReadBytes(files, file, b * JournalBlockLength, block.data(), JournalBlockLength);
@@ -165,60 +217,35 @@ void PrepareJournal(DataFiles &files)
     CheckpointDataFiles(files);
 }
 
-// What the files hold where a command will write, to take it back.
-struct Before
-{
-    std::vector<QByteArray> Bytes;
-    long long Sizes[2] = {0, 0};
-};
-
-Before ReadBefore(const DataFiles &files, const JournalCommit &commit)
-{
-    Before before;
-    for (int file : {JournalDataFile, JournalMarkFile})
-        before.Sizes[file] = FileSizeOf(files, file);
-    for (const JournalWrite &write : commit.Writes) {
-        QByteArray old(write.Bytes.size(), Qt::Uninitialized);
-        long long got = 0;
-        QString reason;
-        if (!Platform::ReadAt(FdOf(files, write.File), write.Offset, old.data(), old.size(), &got, &reason))
-            ThrowFileError(CannotRead, PathOf(files, write.File), reason);
-        old.truncate(qsizetype(got));
-        before.Bytes.push_back(std::move(old));
-    }
-    return before;
-}
-
-// A command whose journal write or file writes failed: the journal is cut
-// back to before it and the files get their bytes back, so that the register
+// A command whose file writes failed: the journal's commit is undone and the files get their bytes back, so that the register
 // is as before the command now, not at the next start. Should that fail too,
 // a commit left whole in the journal is finished by the next start.
-void TakeBackCommit(DataFiles &files, const JournalCommit &commit, const Before &before, long long journalEnd)
+void TakeBackCommit(DataFiles &files, const FileWrites &writes, long long journalEnd)
 {
     QString ignored;
     RedoJournal &journal = files.Journal;
-    if (Platform::Truncate(journal.Fd, journalEnd, &ignored) && Platform::SyncData(journal.Fd, &ignored))
+    const QByteArray zeros(4, '\0');  // the commit's first record fails its check
+    if (Platform::WriteAt(journal.Fd, journalEnd, zeros.constData(), zeros.size(), &ignored)
+        && Platform::SyncData(journal.Fd, &ignored))
         journal.End = journalEnd;
     else
         journal.Ready = false;
-    for (size_t i = 0; i < commit.Writes.size(); ++i) {
-        const JournalWrite &write = commit.Writes[i];
-        Platform::WriteAt(FdOf(files, write.File), write.Offset, before.Bytes[i].constData(), before.Bytes[i].size(), &ignored);
-    }
+    for (const RangeWrite &range : writes.Ranges)
+        Platform::WriteAt(FdOf(files, range.File), range.Offset, range.Old.constData(), range.Old.size(), &ignored);
     for (int file : {JournalDataFile, JournalMarkFile})
-        if (FileSizeOf(files, file) > before.Sizes[file])
-            Platform::Truncate(FdOf(files, file), before.Sizes[file], &ignored);
+        if (FileSizeOf(files, file) > writes.Sizes[file])
+            Platform::Truncate(FdOf(files, file), writes.Sizes[file], &ignored);
 }
 
 // Puts committed writes into the files, each then as long as the command
 // says. Nothing waits for the disk: the journal has them.
-void PutInFiles(DataFiles &files, const JournalCommit &commit)
+void PutInFiles(DataFiles &files, const FileWrites &writes, const JournalCommit &commit)
 {
     QString reason;
-    for (const JournalWrite &write : commit.Writes) {
-        files.Unflushed[write.File] = true;
-        if (!Platform::WriteAt(FdOf(files, write.File), write.Offset, write.Bytes.constData(), write.Bytes.size(), &reason))
-            ThrowFileError(CannotWrite, PathOf(files, write.File), reason);
+    for (const RangeWrite &range : writes.Ranges) {
+        files.Unflushed[range.File] = true;
+        if (!Platform::WriteAt(FdOf(files, range.File), range.Offset, range.Now.constData(), range.Now.size(), &reason))
+            ThrowFileError(CannotWrite, PathOf(files, range.File), reason);
     }
     for (int file : {JournalDataFile, JournalMarkFile}) {
         if (FileSizeOf(files, file) <= commit.Sizes[file])
@@ -354,18 +381,18 @@ void FlushDataFiles(DataFiles &files)
         return;
     try {
         PrepareJournal(files);
-        const JournalCommit commit = CommitOfPending(files);
+        FileWrites writes;
+        const JournalCommit commit = CommitOfPending(files, &writes);
         QString reason;
         if (!Platform::LockCommand(files.MarkFd, true, &reason))
             ThrowFileError(CannotWrite, files.MarkPath, reason);
         const long long journalEnd = files.Journal.End;
         try {
-            const Before before = ReadBefore(files, commit);
             AppendToJournal(files.Journal, commit);
             try {
-                PutInFiles(files, commit);
+                PutInFiles(files, writes, commit);
             } catch (const FileError &) {
-                TakeBackCommit(files, commit, before, journalEnd);
+                TakeBackCommit(files, writes, journalEnd);
                 throw;
             }
         } catch (const FileError &) {

@@ -262,7 +262,8 @@ JournalContent DecodeJournal(const QByteArray &bytes)
             content.Chain = chain;
         }
     }
-    content.Tail = bytes.size() > content.CommittedEnd;
+    content.Tail = std::any_of(bytes.constData() + content.CommittedEnd, bytes.constData() + bytes.size(),
+                               [](char byte) { return byte != 0; });
     return content;
 }
 

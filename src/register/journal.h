@@ -32,7 +32,9 @@
 //   two files' sizes after it (64-bit each), a count (32-bit), then for each
 //   block the command changed its file (32-bit), its number (32-bit) and the
 //   CRC-32 of its bytes after the command.
-// Records after the last valid commit belong to a command that never finished.
+// Records after the last valid commit belong to a command that never finished,
+// or to a time before the last reset (they fail under the new salt). The
+// file is never cut: zeros after the records end them.
 
 enum JournalFileId { JournalDataFile = 0, JournalMarkFile = 1 };
 
@@ -41,6 +43,10 @@ constexpr long long JournalBlockLength = 4096;
 constexpr long long JournalLargestExtent = 1LL << 30;
 // Past this size a commit is followed by a checkpoint.
 constexpr long long JournalCheckpointSize = 4LL << 20;
+// A new journal's blocks, given at once; a journal that grows gets this many
+// more at a time, so that most commits overwrite blocks the disk has and
+// their flush writes no metadata.
+constexpr long long JournalPreallocation = 256LL << 10;
 
 // What the journal expects of one of the two files.
 struct JournalBinding
@@ -83,7 +89,7 @@ struct JournalContent
     long long HeaderEnd = 0;
     long long CommittedEnd = 0;  // just after the last valid commit
     quint32 Chain = 0;           // the CRC the next record chains from
-    bool Tail = false;           // bytes after the last commit
+    bool Tail = false;           // bytes after the last commit other than zeros
 };
 
 // The journal file open beside the register, as a writer keeps it.
@@ -97,6 +103,7 @@ struct RedoJournal
     quint32 Chain = 0;
     long long End = 0;      // where the next command goes
     long long HeaderEnd = 0;
+    long long Size = 0;     // the file's size: its blocks are given
     std::vector<char> Buffer;  // kept from one command to the next
 };
 

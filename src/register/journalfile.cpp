@@ -6,6 +6,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 std::vector<quint32> BlockCrcs(const char *bytes, long long size)
 {
     std::vector<quint32> crcs;
@@ -44,22 +46,35 @@ void OpenJournal(RedoJournal &journal)
         ThrowFileError(CannotSync, journal.Path, reason);
 }
 
-// The header goes first and the file is cut after it, both made durable
-// before any command is committed: a header of before left with records of
-// after, or the other way round, could bring back a command of before.
+// The new header is made durable before any command is committed after it:
+// a header of before left with records of after, or the other way round,
+// could bring back a command of before. Records of before stay in the file
+// and fail under the new salt; the file keeps its blocks, so that a commit
+// overwrites blocks the disk already has and its flush writes no metadata.
+// A new journal gets its blocks at once, as zeros, which end the records.
 void ResetJournal(RedoJournal &journal, const JournalBinding files[2])
 {
     OpenJournal(journal);
     journal.Ready = false;
     journal.Salt = QRandomGenerator::global()->generate64();
-    const QByteArray header = EncodeJournalHeader(journal.Salt, files, &journal.Chain);
+    QByteArray header = EncodeJournalHeader(journal.Salt, files, &journal.Chain);
+    const qsizetype headerLength = header.size();
     QString reason;
-    if (!Platform::WriteAt(journal.Fd, 0, header.constData(), header.size(), &reason)
-        || !Platform::Truncate(journal.Fd, header.size(), &reason))
+    long long size = 0;
+    if (!Platform::FileSize(journal.Fd, &size, &reason))
+        ThrowFileError(CannotRead, journal.Path, reason);
+    // One write of the header and the zeros that end its records; a disk
+    // without room for the blocks given in advance still gets a journal.
+    const QByteArray zeros(qsizetype(JournalBlockLength), '\0');
+    header.append(zeros);
+    const QByteArray advance(qsizetype(std::max(0LL, JournalPreallocation - size - header.size())), '\0');
+    if (!Platform::WriteAt(journal.Fd, 0, (header + advance).constData(), header.size() + advance.size(), &reason)
+        && (advance.isEmpty() || !Platform::WriteAt(journal.Fd, 0, header.constData(), header.size(), &reason)))
         ThrowFileError(CannotWrite, journal.Path, reason);
     if (!Platform::SyncData(journal.Fd, &reason))
         ThrowFileError(CannotSync, journal.Path, reason);
-    journal.HeaderEnd = journal.End = header.size();
+    journal.HeaderEnd = journal.End = headerLength;
+    journal.Size = std::max(size, (long long)(header.size() + advance.size()));
     journal.Ready = true;
 }
 
@@ -69,6 +84,12 @@ void AppendToJournal(RedoJournal &journal, const JournalCommit &commit)
     bytes.clear();
     quint32 chain = journal.Chain;
     AppendJournalCommit(bytes, commit, &chain);
+    const long long end = journal.End + (long long)bytes.size();
+    // Zeros after the records end them; past the file's end, more blocks at once.
+    const long long reach = end + 4 > journal.Size
+                                ? (end + 4 + JournalPreallocation - 1) / JournalPreallocation * JournalPreallocation
+                                : end + 4;
+    bytes.resize(size_t(reach - journal.End), '\0');
     QString reason;
     const QString *message = nullptr;
     if (!Platform::WriteAt(journal.Fd, journal.End, bytes.data(), (long long)bytes.size(), &reason))
@@ -76,13 +97,17 @@ void AppendToJournal(RedoJournal &journal, const JournalCommit &commit)
     else if (!Platform::SyncData(journal.Fd, &reason))
         message = &CannotSync;
     if (message) {
-        // What did reach the file must never pass for a commit: cut it off.
+        // What did reach the file must never pass for a commit: its first
+        // record is made to fail its check.
         QString ignored;
-        if (!Platform::Truncate(journal.Fd, journal.End, &ignored) || !Platform::SyncData(journal.Fd, &ignored))
+        const QByteArray zeros(4, '\0');
+        if (!Platform::WriteAt(journal.Fd, journal.End, zeros.constData(), zeros.size(), &ignored)
+            || !Platform::SyncData(journal.Fd, &ignored))
             journal.Ready = false;
         ThrowFileError(*message, journal.Path, reason);
     }
-    journal.End += (long long)bytes.size();
+    journal.End = end;
+    journal.Size = std::max(journal.Size, reach);
     journal.Chain = chain;
 }
 

@@ -192,13 +192,16 @@ JournalRecovery Recover(DataFiles &files, const QByteArray &bytes)
     const JournalContent journal = DecodeJournal(bytes);
     if (journal.Commits.empty()) {
         // Nothing to finish: a journal still bound to these very files is kept
-        // as it is; any other is started afresh by the first command that
-        // writes. A start writes nothing, so a full disk can still be read.
-        if (journal.Valid && !journal.Tail && BindingMatches(files, journal)) {
+        // as it is (records after its commits fail their check, and the next
+        // commit goes over them); any other is started afresh by the first
+        // command that writes. A start writes nothing, so a full disk can
+        // still be read.
+        if (journal.Valid && BindingMatches(files, journal)) {
             RedoJournal &open = files.Journal;
             open.Salt = journal.Salt;
             open.Chain = journal.Chain;
             open.HeaderEnd = open.End = journal.HeaderEnd;
+            open.Size = bytes.size();
             open.Ready = true;
         }
         return JournalRecovery::Nothing;

@@ -106,6 +106,17 @@ cut_and_remount
 [ "$(state "$mnt/r")" = "${stores[2]}" ] || fail "a card stored by the window, then lost in a power cut"
 end_case
 
+# The window's first start in a new folder, a card stored, then the cut: the
+# files it created are there, under their names, with the card.
+mount -o loop "$work/disk.img" "$mnt" || fail "mount failed"
+rm -rf "$mnt/r" && mkdir "$mnt/r" && cp "$config" "$mnt/r/VORNIKEL.CFG" && sync -f "$mnt"
+(cd "$mnt/r" && exec "$window" Un >"$work/out") & pid=$!
+for _ in $(seq 100); do grep -q "fait 1" "$work/out" 2>/dev/null && break; sleep 0.1; done
+grep -q "fait 1" "$work/out" || fail "the window did not store its card"
+cut_and_remount
+[ "$(state "$mnt/r")" = "${stores[1]}" ] || fail "a first start and its card, then lost in a power cut"
+end_case
+
 # Cut while the next command is stopped inside its Nth write: it is wholly
 # there or wholly absent, and the command before it stays.
 stopped() { [ "$(ps -o state= -p "$1" 2>/dev/null | tr -d ' ')" = "T" ]; }

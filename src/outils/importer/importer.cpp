@@ -264,7 +264,10 @@ int Importer(const QStringList &words)
         if (!trial && !LockDataFiles(files)) {
             PrintError(QStringLiteral("Le registre est ouvert dans Fichora : fermez sa fenêtre, puis recommencez. Rien n'a été écrit."));
         } else {
-            if (!trial)
+            // A trial reads beside the window, between two of its commands.
+            if (trial)
+                LockForReading(files);
+            else
                 RecoverDataFiles(files);
             status = ImportInto(files, paths, file, rows, replace, trial);
         }
