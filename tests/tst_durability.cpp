@@ -137,8 +137,8 @@ private slots:
         QProcess importer;
         importer.setWorkingDirectory(folder.Path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // The copies of the three files, the journal's commit, the data file: then stop.
-        env.insert(QStringLiteral("FICHORA_TEST_STOP"), QStringLiteral("write:6"));
+        // Its backup's copy, then the register's print-mark file: stop before it.
+        env.insert(QStringLiteral("FICHORA_TEST_STOP"), QStringLiteral("write:2:0:/VORNIKEL.IMP"));
         importer.setProcessEnvironment(env);
         importer.start(QStringLiteral(FICHORA_OUTILS_PATH), {"importer", "liste.csv", "--remplacer"});
         QVERIFY(importer.waitForStarted());

@@ -28,12 +28,14 @@ TestHooks::FileHook Hook = nullptr;
 // FICHORA_TEST_FAIL="sync:2:5" fails the second flush with EIO (5);
 // FICHORA_TEST_STOP="write:3" stops the process (SIGSTOP) before its third
 // write, for a test that cuts the power under it. Kinds: write, truncate,
-// sync, close, rename.
+// sync, close, rename. A fourth part counts only the operations on files
+// whose path ends with it: "write:2:0:/VORNIKEL.IMP".
 struct EnvironmentHook
 {
     int Kind = -1;
     int Left = 0;
     int Error = 0;
+    QByteArray PathEnd;
 };
 
 EnvironmentHook ReadEnvironmentHook(const char *name)
@@ -46,17 +48,30 @@ EnvironmentHook ReadEnvironmentHook(const char *name)
             hook.Kind = k;
             hook.Left = parts[1].toInt();
             hook.Error = parts.value(2).toInt();
+            hook.PathEnd = parts.value(3);
         }
     return hook;
 }
 
-int EnvironmentHookCall(TestHooks::Operation operation)
+bool Counts(const EnvironmentHook &hook, TestHooks::Operation operation, int fd)
+{
+    if (int(operation) != hook.Kind)
+        return false;
+    if (hook.PathEnd.isEmpty())
+        return true;
+    char link[64], path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = fd >= 0 ? ::readlink(link, path, sizeof path) : -1;
+    return length > 0 && QByteArray(path, int(length)).endsWith(hook.PathEnd);
+}
+
+int EnvironmentHookCall(TestHooks::Operation operation, int fd)
 {
     static EnvironmentHook fail = ReadEnvironmentHook("FICHORA_TEST_FAIL");
     static EnvironmentHook stop = ReadEnvironmentHook("FICHORA_TEST_STOP");
-    if (int(operation) == stop.Kind && --stop.Left == 0)
+    if (Counts(stop, operation, fd) && --stop.Left == 0)
         ::raise(SIGSTOP);
-    if (int(operation) == fail.Kind && --fail.Left == 0)
+    if (Counts(fail, operation, fd) && --fail.Left == 0)
         return fail.Error;
     return 0;
 }
@@ -66,7 +81,7 @@ int EnvironmentHookCall(TestHooks::Operation operation)
 int CallHook(TestHooks::Operation operation, int fd, long long offset, const char *bytes, long long length)
 {
 #ifdef FICHORA_TEST_HOOKS
-    if (const int error = EnvironmentHookCall(operation))
+    if (const int error = EnvironmentHookCall(operation, fd))
         return error;
 #endif
     return Hook ? Hook(operation, fd, offset, bytes, length) : 0;

@@ -55,8 +55,14 @@ struct Reader
     const char *Bytes;
     long long Size;
     long long At;
+    mutable bool Short = false;  // a read went past the end
 
-    bool Has(long long length) const { return length >= 0 && Size - At >= length; }
+    bool Has(long long length) const
+    {
+        const bool has = length >= 0 && Size - At >= length;
+        Short = Short || (length >= 0 && !has);
+        return has;
+    }
     quint64 Take(int width)
     {
         quint64 value = 0;
@@ -262,11 +268,14 @@ JournalContent DecodeJournal(const QByteArray &bytes)
             content.Chain = chain;
         }
     }
-    content.Tail = std::any_of(bytes.constData() + content.CommittedEnd, bytes.constData() + bytes.size(),
-                               [](char byte) { return byte != 0; });
+    // Zeros end the records: anything else after the last commit is a tail.
+    content.Tail = bytes.size() - content.CommittedEnd >= 4 && Reader{bytes.constData(), bytes.size(), content.CommittedEnd}.Take(4) != 0;
+    content.CutShort = in.Short || in.Size - in.At < 4;
     return content;
 }
 
+// Most journals end soon after their header (zeros follow the last commit):
+// a start reads the first part, and more only while a record runs past it.
 QByteArray ReadJournalFile(int fd, const QString &path)
 {
     QString reason;
@@ -274,10 +283,13 @@ QByteArray ReadJournalFile(int fd, const QString &path)
     if (!Platform::FileSize(fd, &size, &reason))
         ThrowFileError(CannotRead, path, reason);
     size = std::min(size, JournalLargestExtent);
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    long long got = 0;
-    if (!Platform::ReadAt(fd, 0, bytes.data(), size, &got, &reason))
-        ThrowFileError(CannotRead, path, reason);
-    bytes.truncate(qsizetype(got));
-    return bytes;
+    for (long long length = std::min(size, 64LL << 10);; length = std::min(size, length * 4)) {
+        QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+        long long got = 0;
+        if (!Platform::ReadAt(fd, 0, bytes.data(), length, &got, &reason))
+            ThrowFileError(CannotRead, path, reason);
+        bytes.truncate(qsizetype(got));
+        if (got < length || length == size || !DecodeJournal(bytes).CutShort)
+            return bytes;
+    }
 }

@@ -89,7 +89,8 @@ struct JournalContent
     long long HeaderEnd = 0;
     long long CommittedEnd = 0;  // just after the last valid commit
     quint32 Chain = 0;           // the CRC the next record chains from
-    bool Tail = false;           // bytes after the last commit other than zeros
+    bool Tail = false;           // a record after the last commit
+    bool CutShort = false;       // the bytes end inside a record
 };
 
 // The journal file open beside the register, as a writer keeps it.

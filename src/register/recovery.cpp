@@ -163,17 +163,6 @@ void SetAside(DataFiles &files, const QString &folder, const QString &baseName)
         ThrowFileError(CannotSync, target, reason);
 }
 
-bool BindingMatches(const DataFiles &files, const JournalContent &journal)
-{
-    for (int file : {JournalDataFile, JournalMarkFile}) {
-        const JournalBinding now = BindingOfFile(FdOf(files, file), PathOf(files, file));
-        const JournalBinding &then = journal.Files[file];
-        if (now.Device != then.Device || now.Inode != then.Inode || now.Size != then.Size || now.BlockCrcs != then.BlockCrcs)
-            return false;
-    }
-    return true;
-}
-
 void Reset(DataFiles &files)
 {
     const JournalBinding bindings[2] = {BindingOfFile(files.DataFd, files.DataPath),
@@ -191,19 +180,9 @@ JournalRecovery Recover(DataFiles &files, const QByteArray &bytes)
     }
     const JournalContent journal = DecodeJournal(bytes);
     if (journal.Commits.empty()) {
-        // Nothing to finish: a journal still bound to these very files is kept
-        // as it is (records after its commits fail their check, and the next
-        // commit goes over them); any other is started afresh by the first
-        // command that writes. A start writes nothing, so a full disk can
-        // still be read.
-        if (journal.Valid && BindingMatches(files, journal)) {
-            RedoJournal &open = files.Journal;
-            open.Salt = journal.Salt;
-            open.Chain = journal.Chain;
-            open.HeaderEnd = open.End = journal.HeaderEnd;
-            open.Size = bytes.size();
-            open.Ready = true;
-        }
+        // Nothing to finish: the first command that writes starts the
+        // journal afresh, bound to the files as they are then. A start
+        // writes nothing, so a full disk can still be read.
         return JournalRecovery::Nothing;
     }
     QByteArray images[2];
