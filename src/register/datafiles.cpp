@@ -60,7 +60,9 @@ long long ReadBytes(const DataFiles &files, int file, long long offset, char *bu
     QString reason;
     if (!Platform::ReadAt(FdOf(files, file), offset, buffer, length, &got, &reason))
         ThrowFileError(CannotRead, PathOf(files, file), reason);
-    if (files.Pending.empty())
+    // Reads inside the file and outside what the command writes are the file's as they stand.
+    if (files.Pending.empty()
+        || (got == length && (offset >= files.PendingTo[file] || offset + length <= files.PendingFrom[file])))
         return got;
     // Only a read that met the end of the file may reach bytes the command adds.
     const long long reach = got == length ? length : std::clamp(SizeWithPending(files, file) - offset, 0LL, length);
@@ -73,6 +75,15 @@ long long ReadBytes(const DataFiles &files, int file, long long offset, char *bu
             std::memcpy(buffer + (from - offset), write.Bytes.constData() + (from - write.Offset), size_t(to - from));
     }
     return reach;
+}
+
+void AddPending(DataFiles &files, PendingWrite write)
+{
+    const long long from = write.Offset, to = write.Offset + (long long)write.Bytes.size();
+    const bool first = files.PendingFrom[write.File] == files.PendingTo[write.File];
+    files.PendingFrom[write.File] = first ? from : std::min(files.PendingFrom[write.File], from);
+    files.PendingTo[write.File] = first ? to : std::max(files.PendingTo[write.File], to);
+    files.Pending.push_back(std::move(write));
 }
 
 // One range about to be written to one of the two files.
@@ -95,7 +106,7 @@ void WritePlanned(DataFiles &files, std::initializer_list<PlannedWrite> writes)
         const long long got = ReadBytes(files, file, write.Offset, old.data(), write.Length);
         if (got == write.Length && std::memcmp(old.data(), write.Bytes, size_t(write.Length)) == 0)
             continue;
-        files.Pending.push_back({file, write.Offset, QByteArray(write.Bytes, qsizetype(write.Length))});
+        AddPending(files, {file, write.Offset, QByteArray(write.Bytes, qsizetype(write.Length))});
     }
 }
 
@@ -140,7 +151,7 @@ struct FileWrites
 
 // Changed bytes closer than this go to the journal as one run: a record of
 // its own costs about as much.
-constexpr long long RunGap = 28;
+constexpr long long RunGap = 13;
 
 // The runs of `now` that differ from `old` (bytes past `oldLength` all do),
 // as [from, to) offsets into them.
@@ -342,6 +353,7 @@ void DiscardDataWrites(DataFiles &files)
 {
     files.Pending.clear();
     files.PendingSize[0] = files.PendingSize[1] = -1;
+    files.PendingFrom[0] = files.PendingFrom[1] = files.PendingTo[0] = files.PendingTo[1] = 0;
 }
 
 void LockForReading(const DataFiles &files)
@@ -513,8 +525,8 @@ void ReplaceDataFiles(DataFiles &files, const QByteArray &data, const QByteArray
 {
     files.PendingSize[JournalDataFile] = data.size();
     files.PendingSize[JournalMarkFile] = marks.size();
-    files.Pending.push_back({JournalDataFile, 0, data});
-    files.Pending.push_back({JournalMarkFile, 0, marks});
+    AddPending(files, {JournalDataFile, 0, data});
+    AddPending(files, {JournalMarkFile, 0, marks});
 }
 
 void ResetPrintMarks(DataFiles &files)

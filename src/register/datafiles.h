@@ -39,6 +39,8 @@ struct DataFiles
     bool Writable = false;
     std::vector<PendingWrite> Pending;  // the command under way
     long long PendingSize[2] = {-1, -1};  // a file the command cuts to this size
+    long long PendingFrom[2] = {0, 0};    // the span of each file the command writes
+    long long PendingTo[2] = {0, 0};
     bool Unflushed[2] = {false, false};  // committed writes the files have not flushed
     RedoJournal Journal;
 };

@@ -14,8 +14,10 @@
 namespace {
 
 const char Magic[8] = {'F', 'I', 'C', 'H', 'W', 'A', 'L', '1'};
-constexpr quint32 WriteRecord = 1;
-constexpr quint32 CommitRecord = 2;
+// A record's kind, its first byte; zero ends the records.
+constexpr quint32 DataWriteRecord = 1;
+constexpr quint32 MarkWriteRecord = 2;
+constexpr quint32 CommitRecord = 3;
 constexpr long long LargestBlockCount = JournalLargestExtent / JournalBlockLength + 1;
 
 // Eight tables for taking eight bytes a step: a whole-register command is
@@ -114,33 +116,30 @@ bool ReadBinding(Reader &in, JournalBinding *binding)
 bool ReadRecordBody(Reader &in, quint32 kind, JournalCommit &command, bool *commit)
 {
     *commit = kind == CommitRecord;
-    if (kind == WriteRecord) {
-        quint32 file = 0;
-        quint64 offset = 0, length = 0;
-        if (!in.Get32(&file) || !in.Get64(&offset) || !in.Get64(&length) || file > JournalMarkFile
-            || offset > quint64(JournalLargestExtent) || length > quint64(JournalLargestExtent)
-            || offset + length > quint64(JournalLargestExtent) || !in.Has((long long)length))
+    if (kind == DataWriteRecord || kind == MarkWriteRecord) {
+        quint32 offset = 0, length = 0;
+        if (!in.Get32(&offset) || !in.Get32(&length) || offset > quint64(JournalLargestExtent)
+            || length > quint64(JournalLargestExtent) || quint64(offset) + length > quint64(JournalLargestExtent)
+            || !in.Has(length))
             return false;
-        command.Writes.push_back({int(file), (long long)offset, QByteArray(in.Bytes + in.At, qsizetype(length))});
-        in.At += (long long)length;
+        command.Writes.push_back({kind == DataWriteRecord ? JournalDataFile : JournalMarkFile, (long long)offset,
+                                  QByteArray(in.Bytes + in.At, qsizetype(length))});
+        in.At += length;
         return true;
     }
     if (kind != CommitRecord)
         return false;
-    quint64 sizes[2] = {0, 0};
+    quint32 sizes[2] = {0, 0};
     quint32 count = 0;
-    if (!in.Get64(&sizes[0]) || !in.Get64(&sizes[1]) || !in.Get32(&count) || sizes[0] > quint64(JournalLargestExtent)
-        || sizes[1] > quint64(JournalLargestExtent) || count > quint32(2 * LargestBlockCount) || !in.Has(12LL * count))
+    if (!in.Get32(&sizes[0]) || !in.Get32(&sizes[1]) || !in.Get32(&count) || sizes[0] > quint64(JournalLargestExtent)
+        || sizes[1] > quint64(JournalLargestExtent) || count > quint32(2 * LargestBlockCount) || !in.Has(8LL * count))
         return false;
-    command.Sizes[0] = (long long)sizes[0];
-    command.Sizes[1] = (long long)sizes[1];
+    command.Sizes[0] = sizes[0];
+    command.Sizes[1] = sizes[1];
     for (quint32 i = 0; i < count; ++i) {
-        const quint32 file = quint32(in.Take(4));
         const quint32 block = quint32(in.Take(4));
         const quint32 crc = quint32(in.Take(4));
-        if (file > JournalMarkFile)
-            return false;
-        command.Blocks.push_back({int(file), (long long)block, crc});
+        command.Blocks.push_back({int(block >> 31), (long long)(block & 0x7FFFFFFFu), crc});
     }
     return true;
 }
@@ -209,21 +208,19 @@ void AppendJournalCommit(std::vector<char> &out, const JournalCommit &commit, qu
     };
     for (const JournalWrite &write : commit.Writes) {
         const size_t start = out.size();
-        Put32(out, WriteRecord);
-        Put32(out, quint32(write.File));
-        Put64(out, quint64(write.Offset));
-        Put64(out, quint64(write.Bytes.size()));
+        out.push_back(char(write.File == JournalDataFile ? DataWriteRecord : MarkWriteRecord));
+        Put32(out, quint32(write.Offset));
+        Put32(out, quint32(write.Bytes.size()));
         out.insert(out.end(), write.Bytes.begin(), write.Bytes.end());
         seal(start);
     }
     const size_t start = out.size();
-    Put32(out, CommitRecord);
-    Put64(out, quint64(commit.Sizes[0]));
-    Put64(out, quint64(commit.Sizes[1]));
+    out.push_back(char(CommitRecord));
+    Put32(out, quint32(commit.Sizes[0]));
+    Put32(out, quint32(commit.Sizes[1]));
     Put32(out, quint32(commit.Blocks.size()));
     for (const JournalBlockCrc &block : commit.Blocks) {
-        Put32(out, quint32(block.File));
-        Put32(out, quint32(block.Block));
+        Put32(out, quint32(block.Block) | quint32(block.File) << 31);
         Put32(out, block.Crc);
     }
     seal(start);
@@ -251,9 +248,9 @@ JournalContent DecodeJournal(const QByteArray &bytes)
     content.Chain = SaltCrc(salt);
     quint32 chain = content.Chain;
     JournalCommit command;
-    while (in.Has(4)) {
+    while (in.Has(1)) {
         const long long start = in.At;
-        const quint32 kind = quint32(in.Take(4));
+        const quint32 kind = quint32(in.Take(1));
         bool commit = false;
         if (!ReadRecordBody(in, kind, command, &commit) || !in.Has(4))
             break;
@@ -269,8 +266,8 @@ JournalContent DecodeJournal(const QByteArray &bytes)
         }
     }
     // Zeros end the records: anything else after the last commit is a tail.
-    content.Tail = bytes.size() - content.CommittedEnd >= 4 && Reader{bytes.constData(), bytes.size(), content.CommittedEnd}.Take(4) != 0;
-    content.CutShort = in.Short || in.Size - in.At < 4;
+    content.Tail = bytes.size() > content.CommittedEnd && bytes.at(qsizetype(content.CommittedEnd)) != 0;
+    content.CutShort = in.Short || in.Size == in.At;
     return content;
 }
 

@@ -25,13 +25,14 @@
 //   each of the data file and the print-mark file, its device and inode
 //   (64-bit each), its size (64-bit), its count of blocks (32-bit) and the
 //   CRC-32 of each block; then a CRC-32 of the header before it;
-// - records one after the other, each a kind (32-bit), its body and a CRC-32
-//   of the body chained from the previous record's CRC (the first from the
-//   salt's): a write (1) is a file (32-bit: 0 data, 1 marks), an offset and a
-//   length (64-bit each) and the new bytes; a commit (2) ends a command: the
-//   two files' sizes after it (64-bit each), a count (32-bit), then for each
-//   block the command changed its file (32-bit), its number (32-bit) and the
-//   CRC-32 of its bytes after the command.
+// - records one after the other, each a kind (one byte), its body and a
+//   CRC-32 of the kind and body chained from the previous record's CRC (the
+//   first from the salt's): a write to the data file (1) or to the print-mark
+//   file (2) is an offset and a length (32-bit each) and the new bytes; a
+//   commit (3) ends a command: the two files' sizes after it (32-bit each), a
+//   count (32-bit), then for each block the command changed its number
+//   (32-bit, the top bit set for the print-mark file) and the CRC-32 of its
+//   bytes after the command.
 // Records after the last valid commit belong to a command that never finished,
 // or to a time before the last reset (they fail under the new salt). The
 // file is never cut: zeros after the records end them.
