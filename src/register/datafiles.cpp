@@ -199,7 +199,8 @@ JournalCommit CommitOfPending(const DataFiles &files, FileWrites *writes)
                 ThrowFileError(CannotRead, PathOf(files, file), reason);
             const auto runs = ChangedRuns(now.constData(), old.constData(), got, to - from);
             for (const auto &[start, end] : runs) {
-                commit.Writes.push_back({file, from + start, now.mid(qsizetype(start), qsizetype(end - start))});
+                // The run's bytes stay in `now`, which *writes keeps for as long as the commit.
+                commit.Writes.push_back({file, from + start, QByteArray::fromRawData(now.constData() + start, qsizetype(end - start))});
                 for (long long b = (from + start) / JournalBlockLength; b <= (from + end - 1) / JournalBlockLength; ++b)
                     blocks.insert(b);
             }

@@ -206,6 +206,10 @@ void AppendJournalCommit(std::vector<char> &out, const JournalCommit &commit, qu
         *chain = Crc32(out.data() + start, (long long)(out.size() - start), *chain);
         Put32(out, *chain);
     };
+    size_t length = 17 + 8 * commit.Blocks.size();
+    for (const JournalWrite &write : commit.Writes)
+        length += 13 + size_t(write.Bytes.size());
+    out.reserve(out.size() + length + 8);
     for (const JournalWrite &write : commit.Writes) {
         const size_t start = out.size();
         out.push_back(char(write.File == JournalDataFile ? DataWriteRecord : MarkWriteRecord));
