@@ -243,29 +243,31 @@ int main(int argc, char *argv[])
             [&] { ReadRecord(window->Files, (r = (r + 37) % 400)); }, [&] { SqliteReadRow(db, (r = (r + 37) % 400)); }});
         rows.append({"ReadRecord", "SQLite row read by rowid", read[0], read[1], "<= 0.5"});
 
-        // A new text each time, as for Fichora: SQLite skips a write that changes nothing.
+        // A new text each time, as for Fichora: SQLite skips a write that changes
+        // nothing. Durable on return: one flush of the journal commits the store.
         const std::vector<double> store = InterleavedMedians(durable, {
             [&] { window->Text[1]->setText(QString::number(r++)); StoreRecord(*window); FlushDataFiles(window->Files); },
-            [&] { SqliteUpdateRow(db, 5, QByteArray::number(r++).constData()); }});
-        rows.append({"StoreRecord with its flush", "SQLite durable single-row UPDATE", store[0], store[1], "<= 1.0"});
+            [&] { SqliteUpdateRow(db, 5, QByteArray::number(r++).constData()); },
+            [&] { SqliteUpdateRow(wal, 5, QByteArray::number(r++).constData()); }});
+        rows.append({"StoreRecord, durable on return", "SQLite durable single-row UPDATE", store[0], store[1], "report"});
+        rows.append({"StoreRecord, durable on return", "SQLite WAL, synchronous=FULL, same UPDATE", store[0], store[2], "<= 1.0"});
 
-        // All or nothing: the store with its journal and flushes, timed in turn
-        // with each peer; then the same with the journal removed at the end of
-        // each command instead of its header zeroed.
-        for (JournalEnding ending : {JournalEnding::ZeroHeader, JournalEnding::Remove}) {
-            window->Files.Journal.Ending = ending;
-            const std::vector<double> allOrNothing = InterleavedMedians(durable, {
-                [&] { window->Text[1]->setText(QString::number(r++)); StoreRecord(*window); FlushDataFiles(window->Files); },
-                [&] { SqliteUpdateRow(db, 5, QByteArray::number(r++).constData()); },
-                [&] { SqliteUpdateRow(wal, 5, QByteArray::number(r++).constData()); }});
-            const QString name = ending == JournalEnding::ZeroHeader
-                                     ? QStringLiteral("StoreRecord, all or nothing (journal, flushes)")
-                                     : QStringLiteral("StoreRecord, all or nothing, journal removed");
-            rows.append({name, "SQLite durable single-row UPDATE", allOrNothing[0], allOrNothing[1],
-                         ending == JournalEnding::ZeroHeader ? "<= 0.6" : "report"});
-            rows.append({name, "SQLite WAL, synchronous=FULL, same UPDATE", allOrNothing[0], allOrNothing[2], "report"});
-        }
-        window->Files.Journal.Ending = JournalEnding::ZeroHeader;
+        // What importer --remplacer writes: 400 changed cards, one command, one commit.
+        const std::vector<double> import = InterleavedMedians(durable, {
+            [&] {
+                const QString text = QString::number(r++);
+                for (int record = 0; record < 400; ++record) {
+                    RecordData data;
+                    for (int f = 0; f < 10; ++f)
+                        data.Fields[f] = text;
+                    data.Mark = 1;
+                    WriteRecord(window->Files, record, data);
+                }
+                FlushDataFiles(window->Files);
+            },
+            [&] { SqliteReplaceAll(wal, QByteArray::number(r++).constData()); }});
+        rows.append({"importer --remplacer's writes: 400 cards, durable", "SQLite WAL, synchronous=FULL, 400-row transaction",
+                     import[0], import[1], "<= 1.0"});
 
         const int fd = ::open("VORNIKEL.DON", O_RDONLY | O_CLOEXEC);
         const std::vector<double> total = InterleavedMedians(fast, {
@@ -275,17 +277,16 @@ int main(int argc, char *argv[])
         ::close(fd);
 
         // Shift delete of record 0: Efface unchecked, record 0 shown, one click;
-        // all or nothing, with its journal and flushes.
+        // all or nothing and durable on return.
         window->Efface1->setChecked(false);
         const std::vector<double> shift = InterleavedMedians(durable, {
             [&] { window->Efface->click(); }, [&] { SqliteShiftUp(db); }, [&] { SqliteShiftUp(wal); }});
-        rows.append({"shift delete of record 0, with its flush", "SQLite: one transaction updating 399 rows",
+        rows.append({"shift delete of record 0, durable on return", "SQLite: one transaction updating 399 rows",
                      shift[0], shift[1], "<= 1.0"});
-        rows.append({"shift delete of record 0, all or nothing (journal, flushes)", "SQLite: one transaction updating 399 rows",
-                     shift[0], shift[1], "<= 1.0"});
-        rows.append({"shift delete of record 0, all or nothing (journal, flushes)", "SQLite WAL, synchronous=FULL, same transaction",
-                     shift[0], shift[2], "report"});
+        rows.append({"shift delete of record 0, durable on return", "SQLite WAL, synchronous=FULL, same transaction",
+                     shift[0], shift[2], "<= 1.0"});
         window->Efface1->setChecked(true);
+
     }
 
     // A move to a record whose photo is a 4000 x 3000 JPEG turned by its EXIF

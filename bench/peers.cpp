@@ -154,3 +154,11 @@ void FloorWriteWholeFile(int fd, const char *bytes, long long length)
     if (::pwrite(fd, bytes, size_t(length), 0) != length)
         throw std::runtime_error("floor write failed");
 }
+
+void SqliteReplaceAll(sqlite3 *db, const char *text)
+{
+    Exec(db, "BEGIN");
+    for (int r = 0; r < 400; ++r)
+        SqliteUpdateRow(db, r, text);
+    Exec(db, "COMMIT");
+}

@@ -16,6 +16,8 @@ void SqliteReadRow(sqlite3 *db, int rowid);
 void SqliteUpdateRow(sqlite3 *db, int rowid, const char *text);
 double SqliteSum(sqlite3 *db);
 void SqliteShiftUp(sqlite3 *db);
+// Rows 0 to 399 each given a new text, in one transaction.
+void SqliteReplaceAll(sqlite3 *db, const char *text);
 
 // One pread of the whole data file and a parse of its 800 quantity and amount
 // slots: the least a total over the file can cost.

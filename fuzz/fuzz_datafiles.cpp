@@ -12,6 +12,7 @@
 #include "fuzzsupport.h"
 
 #include "register/datafiles.h"
+#include "register/journal.h"
 #include "register/slotcodec.h"
 #include "register/total.h"
 #include "register/recovery.h"
@@ -141,6 +142,7 @@ void CheckStore(DataFiles &files, const Bytes &data, const Bytes &marks, int rec
 {
     const RecordData stored = ReadRecord(files, record);
     WriteRecord(files, record, stored);
+    FlushDataFiles(files);
     const std::string &after = MemoryFileContent(files.DataFd);
     const long long offset = (long long)record * RecordLength;
     CheckUntouched(data, after, offset, RecordLength);
@@ -208,6 +210,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     files.MarkSizeAtOpen = marks.Size;
     files.Journal.Path = QStringLiteral("VORNIKEL.JNL");
     files.Journal.Fd = journalFd;
+    files.Writable = true;
+    // The journal keeps its blocks from run to run, as on a disk; its header
+    // is made void so that this run starts it afresh.
+    std::string &journal = MemoryFileBytes(journalFd);
+    if ((long long)journal.size() < JournalPreallocation)
+        journal.resize(size_t(JournalPreallocation), '\0');
+    std::memset(journal.data(), 0, 8);
 
     // The open files read as the bytes decode: record by record, and at once
     // for the total.
@@ -236,10 +245,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
 
     CheckStore(files, data, marks, (firstRecord + header[1]) % (RecordCount + 1));
 
-    // Had the program died there, the next start would find both files as before.
-    RecoverFromJournal(files, journalFd);
-    FUZZ_CHECK(SameBytes(MemoryFileContent(dataFd), data.Data, data.Size));
-    FUZZ_CHECK(SameBytes(MemoryFileContent(markFd), marks.Data, marks.Size));
+    // Had the power failed then, with the data files' unflushed writes lost,
+    // the next start would put the store back from the journal.
+    static std::string dataAfter, marksAfter;
+    dataAfter = MemoryFileContent(dataFd);
+    marksAfter = MemoryFileContent(markFd);
+    SetMemoryFile(dataFd, data.Data, size_t(data.Size));
+    SetMemoryFile(markFd, marks.Data, size_t(marks.Size));
+    RecoverFromJournal(files);
+    FUZZ_CHECK(MemoryFileContent(dataFd) == dataAfter);
+    FUZZ_CHECK(MemoryFileContent(markFd) == marksAfter);
+    SetMemoryFile(dataFd, data.Data, size_t(data.Size));
+    files.DataFd = files.MarkFd = -1;
+    files.Journal.Fd = -1;
     for (int s = firstSlot; s <= lastSlot; ++s)
         texts[s].clear();
     return 0;

@@ -1,25 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A damaged rollback journal put back over a data file and a print-mark file,
-// all three in memory: recovery never crashes, never writes outside the ranges
-// the journal's whole entries name, drops an entry that is cut off or fails its
-// CRC together with all after it, and ends the journal.
+// The redo journal read back over a data file and a print-mark file, all
+// three in memory: recovery never crashes, and either leaves the files as the
+// journal's whole commands make them, or (a journal made for other files, or
+// damaged) sets it aside and leaves the files untouched.
 //
 // Input: a mode byte, the data file's and the print-mark file's lengths (one
 // byte each, in units of 8), their bytes, then the journal. In mode 0 the rest
-// is the journal as it stands. In mode 1 the rest describes entries that this
-// target encodes with valid CRCs (7 bytes each: file, offset, length and size
-// before as 16-bit numbers, with the old bytes from the input that follows),
-// then cuts the journal or changes one byte of it as the last two bytes say.
+// is the journal as it stands. In mode 1 the rest describes commands that this
+// target writes through the data files (4 bytes a write: slot or record as a
+// 16-bit number, a text length, and whether the command ends there, the text
+// from the input that follows); the files then lose, block by block, the
+// writes the last two bytes pick, and the journal is cut or one byte changed
+// as the two before them say.
 
 #include "fuzzsupport.h"
 
 #include "register/datafiles.h"
+#include "register/fileerror.h"
 #include "register/journal.h"
 #include "register/recovery.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -44,120 +48,133 @@ struct Reader
     }
 };
 
-// The entries encoded from the input, and how many of them stay whole and
-// untouched once the journal is cut or changed.
-QByteArray BuildJournal(Reader &input, std::vector<JournalEntry> &built, size_t *survivors)
+struct State
 {
-    const quint64 sequence = 0x0123456789abcdefULL;
-    QByteArray journal = EncodeJournalHeader(sequence);
-    std::vector<qsizetype> ends;
-    size_t sane = 0;  // entries before the first whose file size went down
-    long long sizeSoFar[2] = {0, 0};
-    while (input.Left > 2 && built.size() < 16) {
-        JournalEntry entry;
-        const unsigned head = input.Byte();
-        entry.File = int(head & 1);
-        entry.Offset = input.Word() >> (head & 6);
-        entry.Length = input.Word() >> 5;
-        entry.SizeBefore = (head & 8) ? entry.Offset + entry.Length + 10 : input.Word() >> 3;
-        const long long kept = std::clamp(entry.SizeBefore - entry.Offset, 0LL, entry.Length);
-        entry.OldBytes = input.Bytes(size_t(kept));
-        entry.OldBytes.resize(qsizetype(kept), '\x5a');
-        if (sane == built.size() && entry.SizeBefore >= sizeSoFar[entry.File]) {
-            sizeSoFar[entry.File] = entry.SizeBefore;
-            ++sane;
-        }
-        journal += EncodeJournalEntry(sequence, entry);
-        ends.push_back(journal.size());
-        built.push_back(std::move(entry));
-    }
-    const unsigned how = input.Byte(), where = input.Word();
-    qsizetype damaged = journal.size();  // the first byte that is no longer as written
-    if (how % 3 == 1 && !journal.isEmpty()) {
-        damaged = qsizetype(where) % journal.size();
-        journal.truncate(damaged);
-    } else if (how % 3 == 2 && !journal.isEmpty()) {
-        const qsizetype at = qsizetype(where) % journal.size();
-        journal[at] = char(journal[at] ^ (how | 1));
-        // The header's last four bytes are padding, outside its CRC.
-        if (at < JournalHeaderLength - 4 || at >= JournalHeaderLength)
-            damaged = at;
-    }
-    size_t whole = 0;
-    while (whole < ends.size() && ends[whole] <= damaged)
-        ++whole;
-    *survivors = damaged < JournalHeaderLength ? 0 : std::min(whole, sane);
-    return journal;
+    std::string Data, Marks;
+    bool operator==(const State &other) const { return Data == other.Data && Marks == other.Marks; }
+};
+
+State Current(const DataFiles &files)
+{
+    return {MemoryFileContent(files.DataFd), MemoryFileContent(files.MarkFd)};
 }
 
-// What putting the entries back, latest first, makes of the file.
-void Apply(std::string &file, const JournalEntry &entry)
+// A command that wrote nothing commits nothing.
+void Commit(DataFiles &files, std::vector<State> &states)
 {
-    if (!entry.OldBytes.isEmpty()) {
-        const size_t end = size_t(entry.Offset) + size_t(entry.OldBytes.size());
-        if (file.size() < end)
-            file.resize(end, '\0');
-        std::memcpy(file.data() + entry.Offset, entry.OldBytes.constData(), size_t(entry.OldBytes.size()));
+    const bool writes = !files.Pending.empty();
+    FlushDataFiles(files);
+    if (writes)
+        states.push_back(Current(files));
+}
+
+// The commands the input describes, written and committed; the state after
+// each one.
+std::vector<State> WriteCommands(Reader &input, DataFiles &files)
+{
+    std::vector<State> states{Current(files)};
+    for (int writes = 0; input.Left >= 4 && writes < 64; ++writes) {
+        const unsigned where = input.Word();
+        const unsigned length = input.Byte() % 51;
+        const unsigned flags = input.Byte();
+        const QString text = QString::fromLatin1(input.Bytes(length));
+        if (flags & 2)
+            WriteMark(files, int(where % (RecordCount + 1)), int(flags >> 2 & 1));
+        else
+            WriteSlot(files, int(where % 4010) + 1, text);
+        if (flags & 1)
+            Commit(files, states);
     }
-    if (entry.SizeBefore < entry.Offset + entry.Length && (long long)file.size() > entry.SizeBefore)
-        file.resize(size_t(entry.SizeBefore));
+    Commit(files, states);
+    return states;
+}
+
+// Each 4096-byte block of `now` goes back to `before` where the mask says:
+// writes the page cache had not yet written back.
+std::string LoseBlocks(const std::string &now, const std::string &before, unsigned mask)
+{
+    std::string file = now;
+    for (size_t block = 0; block * 4096 < file.size(); ++block) {
+        if (!(mask >> (block % 16) & 1))
+            continue;
+        const size_t from = block * 4096, to = std::min(file.size(), from + 4096);
+        for (size_t at = from; at < to; ++at)
+            file[at] = at < before.size() ? before[at] : '\0';
+    }
+    return file;
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
+    if (size > 1 << 16)
+        return -1;
     static const int fds[3] = {MemoryFile("VORNIKEL.DON"), MemoryFile("VORNIKEL.IMP"), MemoryFile("VORNIKEL.JNL")};
-    Reader input{data, size};
-    const unsigned mode = input.Byte() & 1;
-    const QByteArray before[2] = {input.Bytes(input.Byte() * 8), input.Bytes(input.Byte() * 8)};
-    std::vector<JournalEntry> built;
-    size_t survivors = 0;
-    const QByteArray journal = mode == 0 ? input.Bytes(input.Left) : BuildJournal(input, built, &survivors);
-
-    for (int f = 0; f < 2; ++f)
-        SetMemoryFile(fds[f], before[f].constData(), size_t(before[f].size()));
-    SetMemoryFile(fds[2], journal.constData(), size_t(journal.size()));
-    const std::vector<JournalEntry> entries = DecodeJournal(journal);
-    if (mode == 1) {
-        FUZZ_CHECK(entries.size() == survivors);
-        for (size_t i = 0; i < entries.size(); ++i)
-            FUZZ_CHECK(entries[i].File == built[i].File && entries[i].Offset == built[i].Offset
-                       && entries[i].Length == built[i].Length && entries[i].SizeBefore == built[i].SizeBefore
-                       && entries[i].OldBytes == built[i].OldBytes);
-    }
-    // Ranges this far out would make the in-memory files too large to compare.
-    for (const JournalEntry &entry : entries)
-        if (entry.Offset + entry.Length > (1 << 22))
-            return 0;
-
+    Reader input{bytes, size};
+    const unsigned mode = input.Byte() % 2;
+    const size_t dataLength = input.Byte() * 8, markLength = input.Byte() * 8;
+    const QByteArray data = input.Bytes(dataLength), marks = input.Bytes(markLength);
+    SetMemoryFile(fds[0], data.constData(), size_t(data.size()));
+    SetMemoryFile(fds[1], marks.constData(), size_t(marks.size()));
+    // A journal with its blocks given, as one a reset leaves.
+    MemoryFileBytes(fds[2]).assign(size_t(JournalPreallocation), '\0');
     DataFiles files;
     files.DataPath = QStringLiteral("VORNIKEL.DON");
     files.MarkPath = QStringLiteral("VORNIKEL.IMP");
-    files.Journal.Path = QStringLiteral("VORNIKEL.JNL");
     files.DataFd = fds[0];
     files.MarkFd = fds[1];
-    FUZZ_CHECK(RecoverFromJournal(files, fds[2]) == !entries.empty());
+    files.Writable = true;
+    files.Journal.Path = QStringLiteral("VORNIKEL.JNL");
+    files.Journal.Fd = fds[2];
 
-    const std::string *after[3];
-    for (int f = 0; f < 3; ++f)
-        after[f] = &MemoryFileContent(fds[f]);
-    std::string expected[2] = {before[0].toStdString(), before[1].toStdString()};
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
-        Apply(expected[entry->File], *entry);
-    for (int f = 0; f < 2; ++f) {
-        FUZZ_CHECK(*after[f] == expected[f]);
-        // Outside the ranges named, a byte is as it was or cut off.
-        for (size_t i = 0; i < after[f]->size() && i < size_t(before[f].size()); ++i) {
-            if ((*after[f])[i] == before[f][qsizetype(i)])
-                continue;
-            FUZZ_CHECK(std::any_of(entries.begin(), entries.end(), [&](const JournalEntry &e) {
-                return e.File == f && (long long)i >= e.Offset && (long long)i < e.Offset + e.Length;
-            }));
-        }
+    std::vector<State> states;
+    if (mode == 0) {
+        const QByteArray journal = input.Bytes(input.Left);
+        SetMemoryFile(fds[2], journal.constData(), size_t(journal.size()));
+    } else {
+        const unsigned tail = input.Left >= 4 ? 4 : 0;
+        Reader commands{input.At, input.Left - tail};
+        input.At += input.Left - tail;
+        input.Left = tail;
+        states = WriteCommands(commands, files);
+        const unsigned damage = input.Word(), mask = input.Word();
+        std::string &journal = MemoryFileBytes(fds[2]);
+        if (damage & 0x8000)
+            journal.resize(std::min(journal.size(), size_t(damage & 0x7FFF)));
+        else if (damage && !journal.empty())
+            journal[damage % journal.size()] = char(journal[damage % journal.size()] ^ (damage >> 8 | 1));
+        const State last = states.back();
+        SetMemoryFile(fds[0], "", 0);
+        MemoryFileBytes(fds[0]) = LoseBlocks(last.Data, states.front().Data, mask);
+        MemoryFileBytes(fds[1]) = LoseBlocks(last.Marks, states.front().Marks, mask >> 8);
     }
-    FUZZ_CHECK(DecodeJournal(QByteArray::fromStdString(*after[2])).empty());
-    FUZZ_CHECK(entries.empty() || (files.DataSizeAtOpen == (long long)after[0]->size()
-                                   && files.MarkSizeAtOpen == (long long)after[1]->size()));
+
+    const State before = Current(files);
+    const JournalContent content = DecodeJournal(QByteArray::fromStdString(MemoryFileContent(fds[2])));
+    JournalRecovery found = JournalRecovery::Nothing;
+    bool setAside = false;
+    try {
+        found = RecoverFromJournal(files);
+    } catch (const FileError &) {
+        // Set aside: the new journal cannot be made by name in memory.
+        setAside = true;
+    }
+    const State after = Current(files);
+    if (setAside || found == JournalRecovery::SetAside) {
+        FUZZ_CHECK(after == before);
+    } else if (content.Commits.empty()) {
+        FUZZ_CHECK(found == JournalRecovery::Nothing || found == JournalRecovery::PutBack);
+        FUZZ_CHECK(found == JournalRecovery::PutBack || after == before);
+    } else {
+        FUZZ_CHECK(found == JournalRecovery::Finished);
+        // The whole commands, and no more, are in the files.
+        if (!states.empty())
+            FUZZ_CHECK(content.Commits.size() < states.size() && after == states[content.Commits.size()]);
+        FUZZ_CHECK(DecodeJournal(QByteArray::fromStdString(MemoryFileContent(fds[2]))).Commits.empty());
+    }
+    // A journal left whole and bound to the files finishes every command.
+    if (mode == 1 && states.size() > 1 && content.Commits.size() == states.size() - 1 && !content.Tail)
+        FUZZ_CHECK(after == states.back() || setAside);
     return 0;
 }

@@ -40,10 +40,33 @@ std::string &MemoryFileBytes(int fd)
 
 namespace Platform {
 
-int OpenReadWrite(const QString &, QString *reason)
+int OpenReadWrite(const QString &, QString *reason, bool *created)
 {
+    if (created)
+        *created = false;
     NoSuchFile(reason);
     return -1;
+}
+
+int OpenForReading(const QString &, bool *missing, QString *)
+{
+    *missing = true;
+    return -1;
+}
+
+bool CloseChecked(int &fd, QString *)
+{
+    fd = -1;
+    return true;
+}
+
+bool FileIdentity(int fd, quint64 *device, quint64 *inode, QString *reason)
+{
+    if (!Find(fd))
+        return NoSuchFile(reason);
+    *device = 0;
+    *inode = quint64(fd);
+    return true;
 }
 
 int OpenReadOnly(const QString &, QString *reason)
@@ -136,9 +159,28 @@ bool RemoveFile(const QString &, QString *)
     return true;
 }
 
+bool RenameNew(const QString &, const QString &, QString *)
+{
+    return true;
+}
+
+bool MakeFolder(const QString &, QString *)
+{
+    return true;
+}
+
 bool TryLockExclusive(int)
 {
     return true;
+}
+
+bool LockCommand(int, bool, QString *)
+{
+    return true;
+}
+
+void UnlockCommand(int)
+{
 }
 
 namespace TestHooks {

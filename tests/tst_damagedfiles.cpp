@@ -196,13 +196,17 @@ ChildReport TryInChild(Obstacle obstacle, const QString &folder, qint64 limit, i
                     InitialiseDataFiles(files);
                 else
                     WriteRecord(files, record, TypedRecord());
+                // The end of the command, where its writes go to the disk.
+                FlushDataFiles(files);
                 CloseDataFiles(files);
                 report.Outcome = 'S';
             } catch (const FileError &error) {
                 report.Outcome = 'E';
                 report.Text = error.Message;
-                // The next start, without the size limit, puts back what the
-                // failed write changed.
+                // The files are as before at once, and the next start, without
+                // the size limit, finds nothing of the failed command either.
+                report.Data = ReadIfThere(folder + QLatin1Char('/') + Data);
+                report.Marks = ReadIfThere(folder + QLatin1Char('/') + Marks);
                 const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};  // the hard limit was left open
                 setrlimit(RLIMIT_FSIZE, &unlimited);
                 if (QFileInfo::exists(folder + QStringLiteral("/VORNIKEL.JNL"))) try {
@@ -213,9 +217,14 @@ ChildReport TryInChild(Obstacle obstacle, const QString &folder, qint64 limit, i
                     report.Outcome = 'R';
                     report.Text = failure.Message;
                 }
+                if (report.Data != ReadIfThere(folder + QLatin1Char('/') + Data)
+                    || report.Marks != ReadIfThere(folder + QLatin1Char('/') + Marks))
+                    report.Outcome = 'N';
             }
-            report.Data = ReadIfThere(folder + QLatin1Char('/') + Data);
-            report.Marks = ReadIfThere(folder + QLatin1Char('/') + Marks);
+            if (report.Outcome != 'E') {
+                report.Data = ReadIfThere(folder + QLatin1Char('/') + Data);
+                report.Marks = ReadIfThere(folder + QLatin1Char('/') + Marks);
+            }
         }
         QByteArray message;
         QDataStream(&message, QIODevice::WriteOnly) << report.Outcome << report.Text << report.Data << report.Marks;

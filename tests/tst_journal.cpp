@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "register/fileaccess.h"
+#include "features/startup.h"
 #include "platform/messages.h"
+#include "platform/testhooks.h"
 #include "register/constants.h"
 #include "register/datafiles.h"
+#include "register/fileaccess.h"
 #include "register/journal.h"
+#include "register/journalfile.h"
 #include "register/recovery.h"
 #include "testsupport.h"
 #include "window/form1.h"
-#include "features/startup.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,8 +20,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <fcntl.h>
 #include <functional>
-#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,25 +35,37 @@ const QString Journal = QStringLiteral("VORNIKEL.JNL");
 
 // How the program dies at the chosen file operation.
 enum class Death {
-    KeepNone,  // killed before the write or sync
+    KeepNone,  // killed before the operation
     KeepHalf,  // killed half-way through a write
-    KeepAll,   // killed right after the write
-    PowerCut,  // the machine stops: a random part of what was written since
-               // each file's last flush is lost
+    KeepAll,   // killed right after the operation
+    PowerCut,  // the machine stops right after it: any part of what no flush
+               // has made durable is lost, the earlier commands' writes included
 };
 
-// The state of the stopping hook, in the child process that runs a command.
-int OperationsLeft = 0;
-Death HowToDie = Death::KeepNone;
-quint32 PowerCutSeed = 0;
-struct PendingWrite
+// The power-cut model: every write and truncation since its file's last
+// flush, with what it replaced, in the order they were made. Kept by path,
+// so that it survives the descriptor's close.
+struct PendingChange
 {
-    int Fd;
+    QByteArray Path;
     long long Offset;
     QByteArray OldBytes;
     long long OldSize;
 };
-std::vector<PendingWrite> Pending;  // written since the file's last flush
+std::vector<PendingChange> Pending;
+int OperationsLeft = 1 << 30;
+Death HowToDie = Death::KeepNone;
+quint32 PowerCutSeed = 0;
+bool LoseEverything = false;  // the power cut loses every unflushed change
+
+QByteArray PathOf(int fd)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char path[4096];
+    const ssize_t n = readlink(link, path, sizeof path);
+    return n > 0 ? QByteArray(path, int(n)) : QByteArray();
+}
 
 long long SizeOf(int fd)
 {
@@ -58,39 +73,81 @@ long long SizeOf(int fd)
     return size < 0 ? 0 : (long long)size;
 }
 
-// Undoes a random part of the writes no flush has made durable, latest first.
+void Remember(int fd, long long offset, long long length)
+{
+    PendingChange change{PathOf(fd), offset, QByteArray(int(length), '\0'), SizeOf(fd)};
+    const ssize_t got = length > 0 ? pread(fd, change.OldBytes.data(), size_t(length), offset) : 0;
+    change.OldBytes.truncate(got < 0 ? 0 : int(got));
+    Pending.push_back(change);
+}
+
+// Puts back the old bytes of [from, to) of a change.
+void Undo(const PendingChange &change, long long from, long long to)
+{
+    const int fd = ::open(change.Path.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        _exit(4);
+    const long long kept = std::min<long long>(to, change.Offset + change.OldBytes.size()) - from;
+    if (kept > 0 && pwrite(fd, change.OldBytes.constData() + (from - change.Offset), size_t(kept), from) != kept)
+        _exit(4);
+    if (to >= change.Offset + change.OldBytes.size() && SizeOf(fd) > change.OldSize && ftruncate(fd, change.OldSize) != 0)
+        _exit(4);
+    ::close(fd);
+}
+
+// Each unflushed change is kept, lost, or split at a 4096-byte block
+// boundary with one side lost; the latest is undone first.
 void CutThePower()
 {
     QRandomGenerator random(PowerCutSeed);
-    for (auto write = Pending.rbegin(); write != Pending.rend(); ++write) {
-        if (random.bounded(2) == 0)
-            continue;
-        if (pwrite(write->Fd, write->OldBytes.constData(), size_t(write->OldBytes.size()), write->Offset) < 0
-            || (SizeOf(write->Fd) > write->OldSize && ftruncate(write->Fd, write->OldSize) != 0))
-            _exit(4);
+    for (auto change = Pending.rbegin(); change != Pending.rend(); ++change) {
+        const long long from = change->Offset, to = change->Offset + std::max<long long>(change->OldBytes.size(), 1);
+        const long long firstBoundary = (from / 4096 + 1) * 4096;
+        const int way = LoseEverything ? 1 : int(random.bounded(4));
+        if (way == 1 || ((way == 2 || way == 3) && firstBoundary >= to)) {
+            Undo(*change, from, std::max(to, change->Offset + change->OldBytes.size() + 1));
+        } else if (way == 2 || way == 3) {
+            const long long boundaries = (to - 1 - firstBoundary) / 4096 + 1;
+            const long long at = firstBoundary + 4096 * (long long)random.bounded(quint32(boundaries));
+            if (way == 2)
+                Undo(*change, at, std::max(to, change->Offset + change->OldBytes.size() + 1));
+            else
+                Undo(*change, from, at);
+        }
     }
+    Pending.clear();
 }
 
-void StopDead(Platform::TestHooks::Operation operation, int fd, long long offset, const char *bytes, long long length)
+// The power fails while the window is still open: everything unflushed is lost.
+[[noreturn]] void PowerCutNow()
+{
+    LoseEverything = true;
+    CutThePower();
+    _exit(3);
+}
+
+int Record(Platform::TestHooks::Operation operation, int fd, long long offset, const char *bytes, long long length)
 {
     using Platform::TestHooks::Operation;
     const bool last = --OperationsLeft == 0;
-    if (operation == Operation::Write && (last || HowToDie == Death::PowerCut)) {
-        PendingWrite pending{fd, offset, QByteArray(int(length), '\0'), SizeOf(fd)};
-        const ssize_t got = pread(fd, pending.OldBytes.data(), size_t(length), offset);
-        pending.OldBytes.truncate(got < 0 ? 0 : int(got));
-        Pending.push_back(pending);
-    }
-    if (operation == Operation::Sync)
-        Pending.erase(std::remove_if(Pending.begin(), Pending.end(), [&](const PendingWrite &w) { return w.Fd == fd; }),
+    if (operation == Operation::Write)
+        Remember(fd, offset, length);
+    else if (operation == Operation::Truncate && fd >= 0)
+        Remember(fd, offset, std::max(0LL, SizeOf(fd) - offset));
+    else if (operation == Operation::Sync) {
+        const QByteArray path = PathOf(fd);
+        Pending.erase(std::remove_if(Pending.begin(), Pending.end(), [&](const PendingChange &c) { return c.Path == path; }),
                       Pending.end());
+    }
     if (!last)
-        return;
+        return 0;
     if (operation == Operation::Write && HowToDie != Death::KeepNone) {
         const long long kept = HowToDie == Death::KeepHalf ? length / 2 : length;
         if (kept > 0 && pwrite(fd, bytes, size_t(kept), offset) != kept)
             _exit(4);
     }
+    if (operation == Operation::Truncate && fd >= 0 && HowToDie != Death::KeepNone && ftruncate(fd, offset) != 0)
+        _exit(4);
     if (HowToDie == Death::PowerCut)
         CutThePower();
     _exit(0);
@@ -107,28 +164,27 @@ Register ReadRegister(const RegisterFolder &folder)
     return {folder.Read(Data), folder.Read(Marks)};
 }
 
-void PutRegister(const RegisterFolder &folder, const Register &state, const QByteArray &journal, bool withJournal)
+// Written in place: a window that has the files open keeps the same ones.
+void PutBytes(const RegisterFolder &folder, const QString &name, const QByteArray &bytes)
 {
-    folder.Write(Data, state.Data);
-    folder.Write(Marks, state.Marks);
-    // Written in place: a window that has the journal open keeps the same file.
-    if (withJournal)
-        folder.Write(Journal, journal);
-    else
-        QFile::remove(folder.Path(Journal));
+    QFile file(folder.Path(name));
+    if (!file.open(QIODevice::ReadWrite) || !file.resize(0) || file.write(bytes) != bytes.size())
+        qFatal("cannot put back %s", qPrintable(name));
 }
 
-// What the next start does first: puts back what the journal holds.
-void Recover(const RegisterFolder &folder)
+// What the next start does first.
+JournalRecovery Recover(const RegisterFolder &folder)
 {
     DataFiles files;
     OpenDataFiles(files, folder.Path() + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
-    RecoverDataFiles(files);
+    const JournalRecovery found = RecoverDataFiles(files);
     CloseDataFiles(files);
+    return found;
 }
 
-// Runs `command` in a child process that dies at file operation `stopAt`;
-// returns false when the command ended before it.
+// Runs `command` in a child process that dies at file operation `stopAt`
+// (counted from the command's start); returns false when the command ended
+// before it, after the power cut of `death` when it is one.
 bool RunAndDie(const std::function<void()> &command, int stopAt, Death death, quint32 seed)
 {
     const pid_t child = fork();
@@ -136,8 +192,9 @@ bool RunAndDie(const std::function<void()> &command, int stopAt, Death death, qu
         OperationsLeft = stopAt;
         HowToDie = death;
         PowerCutSeed = seed;
-        Platform::TestHooks::SetFileHook(StopDead);
         command();
+        if (death == Death::PowerCut)
+            CutThePower();
         _exit(3);
     }
     int status = 0;
@@ -160,10 +217,37 @@ QByteArray Filled(int records)
     return data;
 }
 
+// Ten cards with text, no marks.
+void WriteTenCards(const RegisterFolder &folder)
+{
+    folder.Write(Data, Filled(10));
+    folder.Write(Marks, QByteArray(802, '\0'));
+}
+
+// The CRC-32 of the zip format, a bit at a time.
+quint32 ReferenceCrc(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+int FailSyncOf(Platform::TestHooks::Operation operation, int fd, long long, const char *, long long);
+QByteArray FailingPath;
+int FailSyncOf(Platform::TestHooks::Operation operation, int fd, long long, const char *, long long)
+{
+    return operation == Platform::TestHooks::Operation::Sync && PathOf(fd).endsWith(FailingPath) ? EIO : 0;
+}
+
 } // namespace
 
 // Whatever instant a writing command dies at, or the power fails, the next
-// start finds every byte of both files as before the command or as after it.
+// start finds every byte of both files as before the command or as after it;
+// and once a command has returned, a power cut loses none of it.
 class JournalTest : public QObject
 {
     Q_OBJECT
@@ -171,8 +255,14 @@ class JournalTest : public QObject
     int m_crashPoints = 0;
 
 private slots:
-    void init() { Platform::TestHooks::SetFileHook(nullptr); }
-    void cleanup() { Platform::TestHooks::SetFileHook(nullptr); }
+    void init()
+    {
+        Platform::ResetTestHooks();
+        Pending.clear();
+        OperationsLeft = 1 << 30;
+        LoseEverything = false;
+    }
+    void cleanup() { Platform::ResetTestHooks(); }
     void cleanupTestCase() { qInfo("crash points tried: %d", m_crashPoints); }
 
     void everyCrashPointLeavesBeforeOrAfter_data()
@@ -195,7 +285,13 @@ private slots:
             folder.Write(Data, Filled(40));
             folder.Write(Marks, marks);
         }
+        Platform::TestHooks::SetFileHook(Record);
         std::unique_ptr<Form1> window = firstRun ? nullptr : StartWindow();
+        if (window) {
+            // A command done before, whose writes the data files have not flushed.
+            TypeInto(window->Text[5], QStringLiteral("Commande d'avant"));
+            window->findChild<QPushButton *>(QStringLiteral("Rafrais"))->click();
+        }
         std::function<void()> run;
         if (command == QLatin1String("store by navigating")) {
             TypeInto(window->Text[1], QStringLiteral("Nouveau nom"));
@@ -227,55 +323,264 @@ private slots:
         QVERIFY(Platform::RecordedMessages().isEmpty());
 
         const Register before = ReadRegister(folder);
-        const QByteArray journalBefore = folder.Read(Journal);
+        const QByteArray journal = folder.Read(Journal);
+        const std::vector<PendingChange> pending = Pending;
+        auto putBack = [&] {
+            PutBytes(folder, Data, before.Data);
+            PutBytes(folder, Marks, before.Marks);
+            if (folder.Exists(Journal) || !journal.isEmpty())
+                PutBytes(folder, Journal, journal);
+            Pending = pending;
+        };
         QVERIFY(!RunAndDie(run, 1 << 30, Death::KeepNone, 0));
         const Register after = ReadRegister(folder);
         QVERIFY(!(after == before));
-        const QByteArray leftOver = folder.Read(Journal);  // an ended journal, its entries stale
 
         int seed = 0;
-        for (bool withJournal : {false, true}) {
-            for (Death death : {Death::KeepNone, Death::KeepHalf, Death::KeepAll, Death::PowerCut}) {
-                for (int stopAt = 1;; ++stopAt) {
-                    PutRegister(folder, before, withJournal ? leftOver : journalBefore, withJournal || !journalBefore.isEmpty());
-                    if (!RunAndDie(run, stopAt, death, quint32(++seed)))
-                        break;
-                    ++m_crashPoints;
-                    Recover(folder);
-                    const Register recovered = ReadRegister(folder);
-                    QVERIFY2(recovered == before || recovered == after,
-                             qPrintable(QStringLiteral("died at file operation %1, way %2, journal left over %3")
-                                            .arg(stopAt).arg(int(death)).arg(withJournal)));
-                }
+        for (Death death : {Death::KeepNone, Death::KeepHalf, Death::KeepAll, Death::PowerCut}) {
+            for (int stopAt = 1;; ++stopAt) {
+                putBack();
+                const bool died = RunAndDie(run, stopAt, death, quint32(++seed));
+                ++m_crashPoints;
+                Recover(folder);
+                const Register recovered = ReadRegister(folder);
+                // Done is done: a power cut after the command returned loses none of it.
+                QVERIFY2(died ? recovered == before || recovered == after : recovered == after,
+                         qPrintable(QStringLiteral("died at file operation %1 of the command, way %2%3")
+                                        .arg(stopAt).arg(int(death)).arg(died ? "" : ", after it returned")));
+                if (!died)
+                    break;
             }
         }
-        PutRegister(folder, before, journalBefore, !journalBefore.isEmpty());
+        putBack();
     }
 
-    // A store cut short between its two data writes: the window's next start
-    // shows the record as it was, without a word, and the journal is ended.
-    void startPutsBackWithoutAMessage()
+    // Two commands on the same card: the second is committed as durably as
+    // the first, whatever the data file kept.
+    void everyCommandOfASessionIsDurable()
     {
         RegisterFolder folder;
-        folder.Write(Data, Filled(10));
-        folder.Write(Marks, QByteArray(802, '\0'));
-        const Register before = ReadRegister(folder);
-        // The journal's write, its flush, the folder's, then the data file's write.
-        QVERIFY(RunAndDie([] {
+        WriteTenCards(folder);
+        Platform::TestHooks::SetFileHook(Record);
+        QVERIFY(!RunAndDie([&] {
             auto window = StartWindow();
-            TypeInto(window->Text[1], QStringLiteral("Jamais enregistré"));
+            QPushButton *refresh = window->findChild<QPushButton *>(QStringLiteral("Rafrais"));
+            for (const char *text : {"Premier", "Second", "Troisième"}) {
+                TypeInto(window->Text[1], QString::fromUtf8(text));
+                refresh->click();
+            }
+            PowerCutNow();
+        }, 1 << 30, Death::PowerCut, 1));
+        Recover(folder);
+        auto window = StartWindow();
+        QCOMPARE(window->Text[1]->text(), QStringLiteral("Troisième"));
+    }
+
+    // A commit whose data writes never reached the disk: the window's next
+    // start puts it in the files without a word, and flushes what it wrote
+    // before it empties the journal.
+    void startFinishesACommittedCommandWithoutAMessage()
+    {
+        RegisterFolder folder;
+        WriteTenCards(folder);
+        Platform::TestHooks::SetFileHook(Record);
+        QVERIFY(!RunAndDie([] {
+            auto window = StartWindow();
+            TypeInto(window->Text[1], QStringLiteral("Enregistré"));
             window->ImpYN->click();
-        }, 4, Death::KeepAll, 0));
-        QVERIFY(ReadRegister(folder).Data != before.Data);
+            PowerCutNow();
+        }, 1 << 30, Death::PowerCut, 0));
+        QCOMPARE(folder.Read(Data), Filled(10));
         QVERIFY(JournalHasEntries(folder.Path(Journal)));
 
+        // The start itself dies in a power cut: what it put back must hold.
+        QVERIFY(!RunAndDie([] {
+            auto window = StartWindow();
+            PowerCutNow();
+        }, 1 << 30, Death::PowerCut, 0));
         Platform::RecordedMessages().clear();
         auto window = StartWindow();
         QVERIFY(Platform::RecordedMessages().isEmpty());
-        QCOMPARE(window->Text[1]->text(), QStringLiteral("r0f1"));
-        QVERIFY(!window->ImpYN->isChecked());
-        QVERIFY(ReadRegister(folder) == before);
+        QCOMPARE(window->Text[1]->text(), QStringLiteral("Enregistré"));
+        QVERIFY(window->ImpYN->isChecked());
+        window.reset();
         QVERIFY(!JournalHasEntries(folder.Path(Journal)));
+    }
+
+    // Files replaced since the journal was made (a backup copied over them by
+    // hand, or removed to start afresh): recovery leaves them alone and sets
+    // the journal aside under a name that says so.
+    void journalOfOtherFilesIsSetAside_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("backup copied over the files") << false;
+        QTest::newRow("files removed") << true;
+    }
+
+    void journalOfOtherFilesIsSetAside()
+    {
+        QFETCH(bool, removed);
+        RegisterFolder folder;
+        WriteTenCards(folder);
+        const QByteArray backup = Filled(3);
+        Platform::TestHooks::SetFileHook(Record);
+        QVERIFY(!RunAndDie([] {
+            auto window = StartWindow();
+            TypeInto(window->Text[1], QStringLiteral("Pas dans la sauvegarde"));
+            window->findChild<QPushButton *>(QStringLiteral("Rafrais"))->click();
+            PowerCutNow();
+        }, 1 << 30, Death::PowerCut, 0));
+        Platform::TestHooks::SetFileHook(nullptr);
+        QVERIFY(JournalHasEntries(folder.Path(Journal)));
+        if (removed) {
+            QVERIFY(QFile::remove(folder.Path(Data)) && QFile::remove(folder.Path(Marks)));
+        } else {
+            PutBytes(folder, Data, backup);  // as cp does: the same file, new bytes
+        }
+
+        auto window = StartWindow();
+        QCOMPARE(SetAsideJournals(folder.Path() + QLatin1Char('/'), QStringLiteral("VORNIKEL")).size(), 1);
+        if (removed) {
+            QCOMPARE(window->Text[1]->text(), QString());
+        } else {
+            QCOMPARE(window->Text[1]->text(), QStringLiteral("r0f1"));
+            QCOMPARE(folder.Read(Data), backup);
+        }
+        window.reset();
+        QVERIFY(!JournalHasEntries(folder.Path(Journal)));
+        QCOMPARE(SetAsideJournals(folder.Path() + QLatin1Char('/'), QStringLiteral("VORNIKEL")).size(), 1);
+    }
+
+    // The journal's reset is bound to the bytes the files hold: a file changed
+    // by hand after a clean end is no reason to set anything aside.
+    void cleanJournalOfChangedFilesIsStartedAfresh()
+    {
+        RegisterFolder folder;
+        WriteTenCards(folder);
+        StartWindow()->close();
+        PutBytes(folder, Data, Filled(5));
+        auto window = StartWindow();
+        TypeInto(window->Text[1], QStringLiteral("Après"));
+        window->close();
+        QVERIFY(SetAsideJournals(folder.Path() + QLatin1Char('/'), QStringLiteral("VORNIKEL")).isEmpty());
+        QCOMPARE(folder.Read(Data).mid(2, 6), QByteArray("Apr\xE8s", 5) + char(0));
+    }
+
+    // Neither the journal nor a data file is reached through a symbolic link.
+    void symbolicLinksAreRefused_data()
+    {
+        QTest::addColumn<QString>("linked");
+        QTest::newRow("journal") << Journal;
+        QTest::newRow("data file") << Data;
+    }
+
+    void symbolicLinksAreRefused()
+    {
+        QFETCH(QString, linked);
+        RegisterFolder folder;
+        WriteTenCards(folder);
+        const QByteArray target = linked == Data ? Filled(10) : QByteArray("autre chose");
+        folder.Write(QStringLiteral("cible"), target);
+        if (linked == Data)
+            QFile::remove(folder.Path(Data));
+        QVERIFY(QFile::link(folder.Path(QStringLiteral("cible")), folder.Path(linked)));
+        auto window = StartWindow();
+        TypeInto(window->Text[1], QStringLiteral("Par le lien"));
+        window->findChild<QPushButton *>(QStringLiteral("Rafrais"))->click();
+        QCOMPARE(Platform::RecordedMessages().size(), 1);
+        QVERIFY2(Platform::RecordedMessages().first().contains(linked)
+                     && Platform::RecordedMessages().first().contains(QStringLiteral("lien symbolique")),
+                 qPrintable(Platform::RecordedMessages().first()));
+        QCOMPARE(folder.Read(QStringLiteral("cible")), target);
+    }
+
+    // A flush that fails is a failure: the command is taken back at once and
+    // said; a checkpoint whose data flush fails keeps the journal's commands.
+    void failedFlushesAreNeverIgnored()
+    {
+        RegisterFolder folder;
+        WriteTenCards(folder);
+        auto window = StartWindow();
+        TypeInto(window->Text[1], QStringLiteral("Jamais"));
+        FailingPath = "/VORNIKEL.JNL";
+        Platform::TestHooks::SetFileHook(FailSyncOf);
+        window->findChild<QPushButton *>(QStringLiteral("Rafrais"))->click();
+        QCOMPARE(Platform::RecordedMessages().size(), 1);
+        QVERIFY(Platform::RecordedMessages().first().contains(QStringLiteral("erreur d'entrée-sortie")));
+        QCOMPARE(folder.Read(Data), Filled(10));
+        QVERIFY(!JournalHasEntries(folder.Path(Journal)));
+        window.reset();
+
+        Platform::TestHooks::SetFileHook(nullptr);
+        DataFiles files;
+        OpenDataFiles(files, folder.Path() + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
+        RecoverDataFiles(files);
+        WriteRecord(files, 2, RecordData());
+        FlushDataFiles(files);
+        FailingPath = "/VORNIKEL.DON";
+        Platform::TestHooks::SetFileHook(FailSyncOf);
+        QVERIFY_THROWS_EXCEPTION(FileError, CheckpointDataFiles(files));
+        QVERIFY(JournalHasEntries(folder.Path(Journal)));
+        Platform::TestHooks::SetFileHook(nullptr);
+        CloseDataFiles(files);
+        QVERIFY(!JournalHasEntries(folder.Path(Journal)));
+    }
+
+    // The checksum is the zip format's CRC-32, every byte of it counted.
+    void crcKnownAnswers()
+    {
+        QCOMPARE(Crc32("123456789", 9), 0xCBF43926u);
+        QCOMPARE(Crc32("", 0), 0u);
+        QCOMPARE(Crc32("a", 1), 0xE8B7BE43u);
+        QRandomGenerator random(7);
+        for (int length = 0; length <= 40; ++length) {
+            QByteArray bytes(length, Qt::Uninitialized);
+            for (char &b : bytes)
+                b = char(random.bounded(256));
+            QCOMPARE(Crc32(bytes.constData(), length), ReferenceCrc(bytes));
+            for (int cut = 0; cut <= length; ++cut)
+                QCOMPARE(Crc32(bytes.constData() + cut, length - cut, Crc32(bytes.constData(), cut)), ReferenceCrc(bytes));
+        }
+    }
+
+    // Every byte of a journal is under a checksum: a change to any one of
+    // them loses the header or the command, never passes for another.
+    void everyByteOfTheJournalIsChecked()
+    {
+        JournalBinding files[2];
+        files[0].Size = 5000;
+        files[0].BlockCrcs = {1, 2};
+        files[1].Size = 4;
+        files[1].BlockCrcs = {3};
+        quint32 chain = 0;
+        const QByteArray header = EncodeJournalHeader(42, files, &chain);
+        JournalCommit commit;
+        commit.Writes.push_back({JournalDataFile, 4090, QByteArray("dix octets")});
+        commit.Writes.push_back({JournalMarkFile, 2, QByteArray("\x01\x00", 2)});
+        commit.Sizes[0] = 5000;
+        commit.Sizes[1] = 4;
+        commit.Blocks = {{JournalDataFile, 0, 9}, {JournalDataFile, 1, 8}, {JournalMarkFile, 0, 7}};
+        std::vector<char> records;
+        AppendJournalCommit(records, commit, &chain);
+        const QByteArray whole = header + QByteArray(records.data(), qsizetype(records.size()));
+        const JournalContent decoded = DecodeJournal(whole);
+        QVERIFY(decoded.Valid && !decoded.Tail);
+        QCOMPARE(decoded.Commits.size(), size_t(1));
+        QCOMPARE(decoded.Commits[0].Writes[0].Bytes, QByteArray("dix octets"));
+        QCOMPARE(decoded.Commits[0].Blocks.size(), size_t(3));
+        QCOMPARE(decoded.Files[0].BlockCrcs, (std::vector<quint32>{1, 2}));
+        for (qsizetype at = 0; at < whole.size(); ++at) {
+            QByteArray damaged = whole;
+            damaged[at] = char(damaged[at] ^ 0x20);
+            const JournalContent read = DecodeJournal(damaged);
+            QVERIFY2(at < header.size() ? !read.Valid : read.Valid && read.Commits.empty(), qPrintable(QString::number(at)));
+        }
+        // Cut anywhere inside the command: no commit, and no part of it.
+        for (qsizetype cut = header.size(); cut < whole.size(); ++cut)
+            QVERIFY(DecodeJournal(whole.left(cut)).Commits.empty());
+        // Records of an earlier salt never pass under a new one.
+        quint32 otherChain = 0;
+        QVERIFY(DecodeJournal(EncodeJournalHeader(43, files, &otherChain) + whole.mid(header.size())).Commits.empty());
     }
 };
 

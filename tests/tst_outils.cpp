@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "register/datafiles.h"
 #include "register/journal.h"
+#include "register/fileaccess.h"
+#include "register/journalfile.h"
+#include "register/recovery.h"
 #include "outilssupport.h"
 #include "testsupport.h"
 
@@ -324,15 +327,19 @@ private slots:
         const QString older = QStringLiteral("2020-01-%1_120000");
         for (int day = 1; day <= 16; ++day)
             QVERIFY(QDir().mkpath(folder.Path("SAUVEGARDES/" + older.arg(day, 2, 10, QLatin1Char('0')))));
-        QVERIFY(QDir().mkpath(folder.Path("SAUVEGARDES/avant travaux")));
+        // The user's own folders, however close their names come to a date.
+        const QStringList own = {"avant travaux", "2020-01-01_120000 copie", "copie 2020-01-01_120000"};
+        for (const QString &name : own)
+            QVERIFY(QDir().mkpath(folder.Path("SAUVEGARDES/" + name)));
 
         QCOMPARE(Run(folder, daily).Status, 0);
         QCOMPARE(Run(folder, daily).Status, 0);
         QStringList kept = copies();
-        QCOMPARE(kept.size(), 15);
+        QCOMPARE(kept.size(), 14 + own.size());
+        for (const QString &name : own)
+            QVERIFY2(kept.removeAll(name) == 1, qPrintable(name));
         QCOMPARE(kept.first(), older.arg(4, 2, 10, QLatin1Char('0')));  // the three oldest went
-        QVERIFY(kept.contains("avant travaux"));
-        const QString today = kept.at(kept.size() - 2);
+        const QString today = kept.last();
         QVERIFY2(today.startsWith(QDate::currentDate().toString(Qt::ISODate) + "_"), qPrintable(today));
         QCOMPARE(folder.Read("SAUVEGARDES/" + today + "/VORNIKEL.DON"), folder.Read("VORNIKEL.DON"));
 
@@ -343,51 +350,68 @@ private slots:
         QVERIFY2(failed.Err.contains("Aucune sauvegarde n'a été faite"), failed.Err);
     }
 
-    // A store cut short after its data write: each command first puts the
-    // register back as it was, unless the window holds it (then the journal
-    // is the window's own, and sauvegarder copies nothing).
-    void interruptedWriteIsUndoneFirst_data()
+    // A command committed, then the power cut before the data file had it:
+    // each command first puts it in the files from the journal, unless the
+    // window holds the register (then its files are whole and its journal its
+    // own; sauvegarder --force copies what it has committed).
+    void committedCommandIsFinishedFirst_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("windowOpen");
-        QTest::addColumn<int>("status");
         QTest::addColumn<QString>("says");
-        QTest::newRow("verifier") << QStringList{"verifier"} << false << 0 << "Une écriture interrompue";
-        QTest::newRow("exporter") << QStringList{"exporter"} << false << 0 << "Chaise";
-        QTest::newRow("sauvegarder") << QStringList{"sauvegarder"} << false << 0 << "Sauvegarde faite";
-        QTest::newRow("catalogue") << QStringList{"catalogue", "c.pdf"} << false << 0 << "Catalogue écrit";
-        QTest::newRow("sauvegarder, window writing") << QStringList{"sauvegarder", "--force"} << true << 1
-                                                     << "en train d'écrire";
+        QTest::newRow("verifier") << QStringList{"verifier"} << false << "VORNIKEL.JNL manquaient encore au registre";
+        QTest::newRow("exporter") << QStringList{"exporter"} << false << "Fini";
+        QTest::newRow("sauvegarder") << QStringList{"sauvegarder"} << false << "Sauvegarde faite";
+        QTest::newRow("catalogue") << QStringList{"catalogue", "c.pdf"} << false << "Catalogue écrit";
+        QTest::newRow("importer") << QStringList{"importer", "vide.csv"} << false << "Rien à écrire";
+        QTest::newRow("sauvegarder --force, window open") << QStringList{"sauvegarder", "--force"} << true
+                                                         << "copie faite quand même";
     }
 
-    void interruptedWriteIsUndoneFirst()
+    void committedCommandIsFinishedFirst()
     {
         QFETCH(QStringList, arguments);
         QFETCH(bool, windowOpen);
-        QFETCH(int, status);
         QFETCH(QString, says);
         RegisterFolder folder;
         MakeRegister(folder, {{0, Record({"Chaise", "", "", "", "", "", "", "2", "12.50", ""}, 1)}});
+        folder.Write("vide.csv", "Marque\n");
         const QByteArray data = folder.Read("VORNIKEL.DON"), marks = folder.Read("VORNIKEL.IMP");
+        const RecordData finished = Record({"Fini", "", "", "", "", "", "", "1", "", ""}, 0);
         DataFiles window;
         OpenDataFiles(window, folder.Path() + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
         QVERIFY(LockDataFiles(window));
-        WriteRecord(window, 0, Record({"Jamais fini"}, 0));  // no flush: the command never ended
-        if (!windowOpen)
-            CloseDataFiles(window);
+        RecoverDataFiles(window);
+        WriteRecord(window, 0, finished);
+        FlushDataFiles(window);
+        const QByteArray after = folder.Read("VORNIKEL.DON");
+        QVERIFY(after != data);
+        if (!windowOpen) {
+            // The window dies; the power cut loses the data file's unflushed write.
+            Platform::CloseFile(window.DataFd);
+            Platform::CloseFile(window.MarkFd);
+            CloseJournal(window.Journal);
+            folder.Write("VORNIKEL.DON", data);
+            folder.Write("VORNIKEL.IMP", marks);
+            QVERIFY(JournalHasEntries(folder.Path("VORNIKEL.JNL")));
+        }
 
         const Outcome outcome = Run(folder, arguments);
-        QCOMPARE(outcome.Status, status);
-        QVERIFY2(QString::fromUtf8(outcome.Out + outcome.Err).contains(says), outcome.Out + outcome.Err);
+        QVERIFY2(outcome.Status == 0 && outcome.Text().contains(says), qPrintable(outcome.Text()));
+        QCOMPARE(folder.Read("VORNIKEL.DON"), after);
+        if (arguments.first() == QLatin1String("sauvegarder")) {
+            const QStringList copies = QDir(folder.Path("SAUVEGARDES")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            QCOMPARE(copies.size(), 1);
+            QCOMPARE(folder.Read("SAUVEGARDES/" + copies.first() + "/VORNIKEL.DON"), after);
+        }
         if (windowOpen) {
-            QVERIFY(JournalHasEntries(folder.Path("VORNIKEL.JNL")));
-            QVERIFY(!QFileInfo::exists(folder.Path("SAUVEGARDES")) || QDir(folder.Path("SAUVEGARDES")).isEmpty());
             CloseDataFiles(window);
             return;
         }
-        QCOMPARE(folder.Read("VORNIKEL.DON"), data);
-        QCOMPARE(folder.Read("VORNIKEL.IMP"), marks);
         QVERIFY(!JournalHasEntries(folder.Path("VORNIKEL.JNL")));
+        // The next command finds nothing more to finish.
+        const Outcome again = Run(folder, {"verifier"});
+        QVERIFY2(!again.Text().contains("VORNIKEL.JNL"), qPrintable(again.Text()));
     }
 
     void commandLine_data()

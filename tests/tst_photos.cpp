@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include "platform/testhooks.h"
+#include "register/fileaccess.h"
 #include "window/form1.h"
 
 #include <QBuffer>
@@ -590,27 +591,26 @@ private slots:
         QCOMPARE(Shown(*window), QStringLiteral("PHOTO.JPG"));
     }
 
-    void failedStoreEndsAddPhotoSilently()
+    // A store that fails ends the command with the message, its writes taken
+    // back at once: no feature swallows a file error.
+    void failedStoreEndsAddPhotoWithItsMessage()
     {
         RegisterFolder folder;
         WritePhotos(folder, Photos);
         auto window = StartWindow();
         const QByteArray data = folder.Read("VORNIKEL.DON");
-        // The data file answers reads but refuses writes.
-        const int writable = window->Files.DataFd;
-        window->Files.DataFd = ::open(QFile::encodeName(folder.Path("VORNIKEL.DON")).constData(), O_RDONLY);
-        QVERIFY(window->Files.DataFd >= 0);
+        static int dataFd = -1;
+        dataFd = window->Files.DataFd;
+        Platform::TestHooks::SetFileHook([](Platform::TestHooks::Operation operation, int fd, long long, const char *, long long) {
+            return operation == Platform::TestHooks::Operation::Write && fd == dataFd ? ENOSPC : 0;
+        });
 
         Platform::AnswerNextOpenDialog(folder.Path("PHOTOS/dog.jpg"));
         QTest::mouseClick(window->OpenFile, Qt::LeftButton);
-        QCOMPARE(window->Text[PhotoField]->text(), QStringLiteral("dog.jpg"));
-        QCOMPARE(Shown(*window), QStringLiteral("PHOTO.JPG"));  // ended before showing the photos
-        QVERIFY(Platform::RecordedMessages().isEmpty());
-        QCOMPARE(Platform::RecordedExitCode(), -1);
+        QCOMPARE(Platform::RecordedMessages().size(), 1);
+        QVERIFY(Platform::RecordedMessages().first().contains(QStringLiteral("le disque est plein")));
+        QCOMPARE(Platform::RecordedExitCode(), 1);
         QCOMPARE(folder.Read("VORNIKEL.DON"), data);
-
-        ::close(window->Files.DataFd);
-        window->Files.DataFd = writable;
     }
 
     void unreadableDecorationsAreLeftOut_data()

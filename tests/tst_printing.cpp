@@ -292,9 +292,10 @@ private slots:
         QCOMPARE(folder.Read("VORNIKEL.DON"), reg.Data);
     }
 
-    // A data file that fails in the middle of a run: nothing is sent, no word
-    // is said, and the record of before comes back.
-    void aFailureAbandonsTheDocument()
+    // A data file that refuses the run's writes: the printer is not to blame,
+    // so the failure is not swallowed. The command's writes, the typed record's
+    // included, are taken back at once and the message says why.
+    void aFailedWriteEndsTheRunWithItsMessage()
     {
         RegisterFolder folder;
         Register reg;
@@ -316,14 +317,13 @@ private slots:
         PrintTo(*window, folder.Path("echec.pdf"));
         setrlimit(RLIMIT_FSIZE, &saved);
 
-        QCOMPARE(Printed().last(), QStringLiteral("abort"));
         QVERIFY(Printed().contains(Text(55, 15, 12, false, ":  Pince")));
-        QVERIFY(!folder.Exists("echec.pdf"));
-        QVERIFY(Platform::RecordedMessages().isEmpty());
-        QCOMPARE(Platform::RecordedExitCode(), -1);
-        QCOMPARE(window->CurrentSlot, 1);
-        QCOMPARE(window->Text[1]->text(), QStringLiteral("Tenaille"));
-        QVERIFY(!window->ImpYN->isChecked());
+        QCOMPARE(Platform::RecordedMessages().size(), 1);
+        QVERIFY(Platform::RecordedMessages().first().contains(QStringLiteral("VORNIKEL.DON")));
+        QVERIFY(Platform::RecordedMessages().first().contains(QStringLiteral("le fichier est trop grand")));
+        QCOMPARE(Platform::RecordedExitCode(), 1);
+        QCOMPARE(folder.Read("VORNIKEL.DON"), reg.Data);
+        QCOMPARE(folder.Read("VORNIKEL.IMP"), reg.Marks);
     }
 
     void printAllDisablesTheMark()

@@ -53,8 +53,6 @@ void DeleteAndShift(Form1 &window)
 {
     const int shown = window.CurrentSlot;
     const int deleted = ShownRecordNumber(window);
-    // Everything from the deleted record to the spare one may change.
-    JournalRecords(window.Files, deleted, SpareRecord - deleted + 1);
     window.CurrentSlot = SlotOfRecord(SpareRecord);
     ClearRecord(window);
     MoveRecordsUp(window, deleted + 1);

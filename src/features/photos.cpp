@@ -178,30 +178,25 @@ bool AppendPhotoFile(Form1 &window, const QString &path)
 
 void AddPhoto(Form1 &window)
 {
-    // The command ends at its first failing step; what it did stays done.
-    try {
-        const std::optional<QString> path = Platform::ChooseFileToOpen(&window, window.PhotoFolder);
-        if (!path || !AppendPhotoFile(window, *path))
-            return;
-        StoreRecord(window);
-        ShowPhotos(window);
-    } catch (const FileError &) {
-    }
+    // A data-file failure goes on to the edge of the command, which takes its
+    // writes back and reports it.
+    const std::optional<QString> path = Platform::ChooseFileToOpen(&window, window.PhotoFolder);
+    if (!path || !AppendPhotoFile(window, *path))
+        return;
+    StoreRecord(window);
+    ShowPhotos(window);
 }
 
 void DropPhotos(Form1 &window, const QStringList &paths)
 {
-    try {
-        bool added = false;
-        for (const QString &path : paths) {
-            if (!AppendPhotoFile(window, path))
-                break;
-            added = true;
-        }
-        if (!added)
-            return;
-        StoreRecord(window);
-        ShowPhotos(window);
-    } catch (const FileError &) {
+    bool added = false;
+    for (const QString &path : paths) {
+        if (!AppendPhotoFile(window, path))
+            break;
+        added = true;
     }
+    if (!added)
+        return;
+    StoreRecord(window);
+    ShowPhotos(window);
 }

@@ -97,19 +97,17 @@ void PrintBoxes(Form1 &window, Platform::Printer &printer)
 
 } // namespace
 
-// Fails silently, as a print command does: a failure ends the run with
-// nothing sent to the printer and the record of before shown again.
+// A printer that fails ends the run silently, with nothing sent to it and the
+// record of before shown again. A data-file failure is not the printer's: the
+// document is dropped and the failure goes on to the edge of the command,
+// which takes the command's writes back and reports it.
 void PrintRecords(Form1 &window)
 {
     Platform::Printer printer;
     if (!Platform::ShowPrintDialog(&window, printer))
         return;
-    try {
-        // What the user typed is printed and kept.
-        StoreRecord(window);
-    } catch (const FileError &) {
-        return;
-    }
+    // What the user typed is printed and kept.
+    StoreRecord(window);
     const int remembered = window.CurrentSlot;
     try {
         Platform::SetLineWidth(printer, OutlineWidth);
@@ -121,10 +119,8 @@ void PrintRecords(Form1 &window)
         Platform::EndDocument(printer);
     } catch (const FileError &) {
         Platform::AbortDocument(printer);
-        // A record view that cannot be read back is no longer to be trusted:
-        // that failure ends the program like any other data-file failure.
         window.CurrentSlot = remembered;
-        ShowRecord(window);
+        throw;
     } catch (const Platform::PrinterError &) {
     }
 }

@@ -6,6 +6,7 @@
 #include "outils/common/console.h"
 #include "outils/exporter/exporter.h"
 #include "outils/importer/importer.h"
+#include "outils/restaurer/restaurer.h"
 #include "outils/sauvegarder/sauvegarder.h"
 #include "outils/verifier/verifier.h"
 
@@ -40,6 +41,7 @@ void PrintGeneralHelp()
     PrintOut(QString::fromUtf8(GeneralHelp) + QString::fromUtf8(ExporterHelp) + between
              + QString::fromUtf8(ImporterHelp) + between
              + QString::fromUtf8(VerifierHelp) + between + QString::fromUtf8(SauvegarderHelp) + between
+             + QString::fromUtf8(RestaurerHelp) + between
              + QString::fromUtf8(CatalogueHelp)
              + QLatin1Char('\n') + QString::fromUtf8(GeneralHelpEnd));
 }
@@ -69,7 +71,7 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QStringList words = QCoreApplication::arguments().mid(1);
     if (words.isEmpty()) {
-        PrintError(QStringLiteral("Il manque la commande : exporter, importer, verifier, sauvegarder ou catalogue.\n"
+        PrintError(QStringLiteral("Il manque la commande : exporter, importer, verifier, sauvegarder, restaurer ou catalogue.\n"
                                   "« fichora-outils --help » les décrit."));
         return ExitUsage;
     }
@@ -90,6 +92,8 @@ int main(int argc, char *argv[])
         return Run(words, VerifierHelp, Verifier);
     if (name == QLatin1String("sauvegarder"))
         return Run(words, SauvegarderHelp, Sauvegarder);
+    if (name == QLatin1String("restaurer"))
+        return Run(words, RestaurerHelp, Restaurer);
     PrintError(QStringLiteral("Commande inconnue : %1\n« fichora-outils --help » donne la liste des commandes.").arg(name));
     return ExitUsage;
 }

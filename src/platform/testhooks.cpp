@@ -2,6 +2,7 @@
 #include "platform/messages.h"
 #include "platform/printer.h"
 #include "platform/testhooks.h"
+#include "register/fileaccess.h"
 
 namespace Platform {
 
@@ -14,6 +15,7 @@ void ResetTestHooks()
     ResetOpenDialogHooks();
     ResetPrintDialogHooks();
     ResetEditorHooks();
+    TestHooks::SetFileHook(nullptr);
 }
 
 } // namespace Platform

@@ -3,12 +3,17 @@
 
 #include "register/fileaccess.h"
 #include "register/fileerror.h"
+#include "register/journalfile.h"
+#include "register/legacyjournal.h"
+#include "register/systemerror.h"
 #include "register/slotcodec.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <set>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -16,13 +21,69 @@ namespace {
 
 const QString NotFound = QStringLiteral("Le fichier %1 est introuvable.");
 
-long long ReadBytes(int fd, const QString &path, long long offset, char *buffer, long long length)
+int FdOf(const DataFiles &files, int file)
+{
+    return file == JournalDataFile ? files.DataFd : files.MarkFd;
+}
+
+const QString &PathOf(const DataFiles &files, int file)
+{
+    return file == JournalDataFile ? files.DataPath : files.MarkPath;
+}
+
+long long FileSizeOf(const DataFiles &files, int file)
+{
+    long long size = 0;
+    QString reason;
+    if (!Platform::FileSize(FdOf(files, file), &size, &reason))
+        ThrowFileError(CannotRead, PathOf(files, file), reason);
+    return size;
+}
+
+// The file's size once the command under way is in it.
+long long SizeWithPending(const DataFiles &files, int file)
+{
+    if (files.PendingSize[file] >= 0)
+        return files.PendingSize[file];
+    long long size = FileSizeOf(files, file);
+    for (const PendingWrite &write : files.Pending)
+        if (write.File == file)
+            size = std::max(size, write.Offset + (long long)write.Bytes.size());
+    return size;
+}
+
+// Reads as the file will be once the command under way is in it; returns
+// how many bytes there are.
+long long ReadBytes(const DataFiles &files, int file, long long offset, char *buffer, long long length)
 {
     long long got = 0;
     QString reason;
-    if (!Platform::ReadAt(fd, offset, buffer, length, &got, &reason))
-        ThrowFileError(CannotRead, path, reason);
-    return got;
+    if (!Platform::ReadAt(FdOf(files, file), offset, buffer, length, &got, &reason))
+        ThrowFileError(CannotRead, PathOf(files, file), reason);
+    // Reads inside the file and outside what the command writes are the file's as they stand.
+    if (files.Pending.empty()
+        || (got == length && (offset >= files.PendingTo[file] || offset + length <= files.PendingFrom[file])))
+        return got;
+    // Only a read that met the end of the file may reach bytes the command adds.
+    const long long reach = got == length ? length : std::clamp(SizeWithPending(files, file) - offset, 0LL, length);
+    if (reach > got)
+        std::memset(buffer + got, 0, size_t(reach - got));
+    for (const PendingWrite &write : files.Pending) {
+        const long long from = std::max(offset, write.Offset);
+        const long long to = std::min(offset + length, write.Offset + (long long)write.Bytes.size());
+        if (write.File == file && from < to)
+            std::memcpy(buffer + (from - offset), write.Bytes.constData() + (from - write.Offset), size_t(to - from));
+    }
+    return reach;
+}
+
+void AddPending(DataFiles &files, PendingWrite write)
+{
+    const long long from = write.Offset, to = write.Offset + (long long)write.Bytes.size();
+    const bool first = files.PendingFrom[write.File] == files.PendingTo[write.File];
+    files.PendingFrom[write.File] = first ? from : std::min(files.PendingFrom[write.File], from);
+    files.PendingTo[write.File] = first ? to : std::max(files.PendingTo[write.File], to);
+    files.Pending.push_back(std::move(write));
 }
 
 // One range about to be written to one of the two files.
@@ -34,58 +95,177 @@ struct PlannedWrite
     long long Length;
 };
 
-// Writes ranges that do not overlap. Bytes the file already holds are not
-// written again: a store of an unchanged record then leaves the file untouched
-// and costs no flush. The old bytes of every range that changes go to the
-// journal first, all in one journal flush, unless the command journaled them
-// already.
+// The writes wait for the end of the command. Bytes the file already holds
+// are not written again: a store of an unchanged record then costs nothing.
 void WritePlanned(DataFiles &files, std::initializer_list<PlannedWrite> writes)
 {
-    // The old bytes are read into memory kept from one command to the next.
-    long long total = 0;
-    for (const PlannedWrite &write : writes)
-        total += write.Length;
-    std::vector<char> &scratch = files.Journal.Scratch;
-    if ((long long)scratch.size() < total)
-        scratch.resize(size_t(total));
-    std::vector<JournalEntry> entries;
-    std::vector<bool> changes;
-    char *old = scratch.data();
+    std::vector<char> old;
     for (const PlannedWrite &write : writes) {
-        const int fd = write.DataFile ? files.DataFd : files.MarkFd;
-        const QString &path = write.DataFile ? files.DataPath : files.MarkPath;
-        const long long got = ReadBytes(fd, path, write.Offset, old, write.Length);
-        const bool changed = got != write.Length || std::memcmp(old, write.Bytes, size_t(write.Length)) != 0;
-        changes.push_back(changed);
         const int file = write.DataFile ? JournalDataFile : JournalMarkFile;
-        if (changed && !JournalCovers(files.Journal, file, write.Offset, write.Length)) {
-            JournalEntry entry;
-            entry.File = file;
-            entry.Offset = write.Offset;
-            entry.Length = write.Length;
-            QString reason;
-            if (!Platform::FileSize(fd, &entry.SizeBefore, &reason))
-                ThrowFileError(CannotRead, path, reason);
-            entry.OldBytes = QByteArray::fromRawData(old, qsizetype(got));
-            entries.push_back(std::move(entry));
-        }
-        old += write.Length;
-    }
-    JournalAhead(files.Journal, entries);
-    size_t i = 0;
-    for (const PlannedWrite &write : writes) {
-        if (!changes[i++])
+        old.resize(size_t(write.Length));
+        const long long got = ReadBytes(files, file, write.Offset, old.data(), write.Length);
+        if (got == write.Length && std::memcmp(old.data(), write.Bytes, size_t(write.Length)) == 0)
             continue;
-        (write.DataFile ? files.DataUnflushed : files.MarkUnflushed) = true;
-        QString reason;
-        if (!Platform::WriteAt(write.DataFile ? files.DataFd : files.MarkFd, write.Offset, write.Bytes, write.Length, &reason))
-            ThrowFileError(CannotWrite, write.DataFile ? files.DataPath : files.MarkPath, reason);
+        AddPending(files, {file, write.Offset, QByteArray(write.Bytes, qsizetype(write.Length))});
     }
 }
 
 void WriteBytes(DataFiles &files, bool dataFile, long long offset, const char *buffer, long long length)
 {
     WritePlanned(files, {{dataFile, offset, buffer, length}});
+}
+
+// The ranges the command writes in one file, joined where they touch, in order.
+std::vector<std::pair<long long, long long>> WrittenRanges(const DataFiles &files, int file)
+{
+    std::vector<std::pair<long long, long long>> ranges;
+    for (const PendingWrite &write : files.Pending)
+        if (write.File == file && !write.Bytes.isEmpty())
+            ranges.push_back({write.Offset, write.Offset + (long long)write.Bytes.size()});
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<long long, long long>> joined;
+    for (const auto &range : ranges) {
+        if (!joined.empty() && range.first <= joined.back().second)
+            joined.back().second = std::max(joined.back().second, range.second);
+        else
+            joined.push_back(range);
+    }
+    return joined;
+}
+
+// The file writes of a command: its written ranges joined where they touch,
+// each in one write, and what they hold now, to take the command back.
+struct RangeWrite
+{
+    int File;
+    long long Offset;
+    QByteArray Now;
+    QByteArray Old;  // the part of the range below the file's end
+};
+
+struct FileWrites
+{
+    std::vector<RangeWrite> Ranges;
+    long long Sizes[2] = {0, 0};  // before the command
+};
+
+// Changed bytes closer than this go to the journal as one run: a record of
+// its own costs about as much.
+constexpr long long RunGap = 13;
+
+// The runs of `now` that differ from `old` (bytes past `oldLength` all do),
+// as [from, to) offsets into them.
+std::vector<std::pair<long long, long long>> ChangedRuns(const char *now, const char *old, long long oldLength, long long length)
+{
+    std::vector<std::pair<long long, long long>> runs;
+    for (long long at = 0; at < length;) {
+        if (at < oldLength && now[at] == old[at]) {
+            ++at;
+            continue;
+        }
+        long long end = at + 1;
+        for (long long same = 0; end < length && same < RunGap; ++end)
+            same = end < oldLength && now[end] == old[end] ? same + 1 : 0;
+        while (end > at + 1 && end <= oldLength && now[end - 1] == old[end - 1])
+            --end;
+        runs.push_back({at, end});
+        at = end;
+    }
+    return runs;
+}
+
+// The command as the journal keeps it: the runs of bytes it changes in each
+// file with their new bytes, the sizes, and the CRC of every block it
+// changes; and in *writes, how the files get it.
+JournalCommit CommitOfPending(const DataFiles &files, FileWrites *writes)
+{
+    JournalCommit commit;
+    std::vector<char> block(static_cast<size_t>(JournalBlockLength));
+    for (int file : {JournalDataFile, JournalMarkFile}) {
+        const long long sizeBefore = FileSizeOf(files, file);
+        writes->Sizes[file] = sizeBefore;
+        commit.Sizes[file] = SizeWithPending(files, file);
+        std::set<long long> blocks;
+        // A file that grows changes its last block and every one after it.
+        if (commit.Sizes[file] > sizeBefore)
+            for (long long b = sizeBefore / JournalBlockLength; b <= (commit.Sizes[file] - 1) / JournalBlockLength; ++b)
+                blocks.insert(b);
+        for (const auto &[from, to] : WrittenRanges(files, file)) {
+            QByteArray now(qsizetype(to - from), Qt::Uninitialized), old(qsizetype(to - from), Qt::Uninitialized);
+            ReadBytes(files, file, from, now.data(), to - from);
+            long long got = 0;
+            QString reason;
+            if (!Platform::ReadAt(FdOf(files, file), from, old.data(), to - from, &got, &reason))
+                ThrowFileError(CannotRead, PathOf(files, file), reason);
+            const auto runs = ChangedRuns(now.constData(), old.constData(), got, to - from);
+            for (const auto &[start, end] : runs) {
+                // The run's bytes stay in `now`, which *writes keeps for as long as the commit.
+                commit.Writes.push_back({file, from + start, QByteArray::fromRawData(now.constData() + start, qsizetype(end - start))});
+                for (long long b = (from + start) / JournalBlockLength; b <= (from + end - 1) / JournalBlockLength; ++b)
+                    blocks.insert(b);
+            }
+            if (!runs.empty())
+                writes->Ranges.push_back({file, from, now, old.left(qsizetype(got))});
+        }
+        for (long long b : blocks) {
+            const long long got = ReadBytes(files, file, b * JournalBlockLength, block.data(), JournalBlockLength);
+            commit.Blocks.push_back({file, b, Crc32(block.data(), got)});
+        }
+    }
+    return commit;
+}
+
+// A journal not yet bound to the files this run opened: started afresh,
+// which is only right when it holds no command (a writer recovers first).
+void PrepareJournal(DataFiles &files)
+{
+    RedoJournal &journal = files.Journal;
+    if (journal.Ready)
+        return;
+    OpenJournal(journal);
+    const QByteArray bytes = ReadJournalFile(journal.Fd, journal.Path);
+    if (!DecodeJournal(bytes).Commits.empty() || IsRollbackJournal(bytes))
+        ThrowFileError(CannotWrite, journal.Path, SystemErrorText(EBUSY));
+    CheckpointDataFiles(files);
+}
+
+// A command whose file writes failed: the journal's commit is undone and the files get their bytes back, so that the register
+// is as before the command now, not at the next start. Should that fail too,
+// a commit left whole in the journal is finished by the next start.
+void TakeBackCommit(DataFiles &files, const FileWrites &writes, long long journalEnd)
+{
+    QString ignored;
+    RedoJournal &journal = files.Journal;
+    const QByteArray zeros(4, '\0');  // the commit's first record fails its check
+    if (Platform::WriteAt(journal.Fd, journalEnd, zeros.constData(), zeros.size(), &ignored)
+        && Platform::SyncData(journal.Fd, &ignored))
+        journal.End = journalEnd;
+    else
+        journal.Ready = false;
+    for (const RangeWrite &range : writes.Ranges)
+        Platform::WriteAt(FdOf(files, range.File), range.Offset, range.Old.constData(), range.Old.size(), &ignored);
+    for (int file : {JournalDataFile, JournalMarkFile})
+        if (FileSizeOf(files, file) > writes.Sizes[file])
+            Platform::Truncate(FdOf(files, file), writes.Sizes[file], &ignored);
+}
+
+// Puts committed writes into the files, each then as long as the command
+// says. Nothing waits for the disk: the journal has them.
+void PutInFiles(DataFiles &files, const FileWrites &writes, const JournalCommit &commit)
+{
+    QString reason;
+    for (const RangeWrite &range : writes.Ranges) {
+        files.Unflushed[range.File] = true;
+        if (!Platform::WriteAt(FdOf(files, range.File), range.Offset, range.Now.constData(), range.Now.size(), &reason))
+            ThrowFileError(CannotWrite, PathOf(files, range.File), reason);
+    }
+    for (int file : {JournalDataFile, JournalMarkFile}) {
+        if (FileSizeOf(files, file) <= commit.Sizes[file])
+            continue;
+        files.Unflushed[file] = true;
+        if (!Platform::Truncate(FdOf(files, file), commit.Sizes[file], &reason))
+            ThrowFileError(CannotWrite, PathOf(files, file), reason);
+    }
 }
 
 void EncodeRecord(const RecordData &data, char *bytes)
@@ -111,34 +291,39 @@ void OpenDataFiles(DataFiles &files, const QString &folder, const QString &baseN
     files.MarkPath = folder + baseName + QStringLiteral(".IMP");
     files.DataPath = folder + baseName + QStringLiteral(".DON");
     QString reason;
-    files.MarkFd = Platform::OpenReadWrite(files.MarkPath, &reason);
+    bool created[2] = {false, false};
+    files.MarkFd = Platform::OpenReadWrite(files.MarkPath, &reason, &created[1]);
     if (files.MarkFd < 0)
         ThrowFileError(CannotOpen, files.MarkPath, reason);
     if (!Platform::FileSize(files.MarkFd, &files.MarkSizeAtOpen, &reason))
         ThrowFileError(CannotOpen, files.MarkPath, reason);
-    files.DataFd = Platform::OpenReadWrite(files.DataPath, &reason);
+    files.DataFd = Platform::OpenReadWrite(files.DataPath, &reason, &created[0]);
     if (files.DataFd < 0)
         ThrowFileError(CannotOpen, files.DataPath, reason);
     if (!Platform::FileSize(files.DataFd, &files.DataSizeAtOpen, &reason))
         ThrowFileError(CannotOpen, files.DataPath, reason);
+    files.Writable = true;
     SetJournalPath(files.Journal, folder, baseName);
+    // New names must survive a power cut before anything relies on them.
+    if ((created[0] || created[1]) && !Platform::SyncFolder(files.Journal.Folder, &reason))
+        ThrowFileError(CannotSync, created[0] ? files.DataPath : files.MarkPath, reason);
 }
 
 void OpenDataFilesForReading(DataFiles &files, const QString &folder, const QString &baseName)
 {
     files.MarkPath = folder + baseName + QStringLiteral(".IMP");
     files.DataPath = folder + baseName + QStringLiteral(".DON");
-    for (const QString *path : {&files.MarkPath, &files.DataPath}) {
-        if (!QFileInfo::exists(*path))
-            throw FileError(NotFound.arg(QDir::toNativeSeparators(*path)));
-    }
     QString reason;
-    files.MarkFd = Platform::OpenReadOnly(files.MarkPath, &reason);
-    if (files.MarkFd < 0 || !Platform::FileSize(files.MarkFd, &files.MarkSizeAtOpen, &reason))
-        ThrowFileError(CannotOpenForReading, files.MarkPath, reason);
-    files.DataFd = Platform::OpenReadOnly(files.DataPath, &reason);
-    if (files.DataFd < 0 || !Platform::FileSize(files.DataFd, &files.DataSizeAtOpen, &reason))
-        ThrowFileError(CannotOpenForReading, files.DataPath, reason);
+    for (int *fd : {&files.MarkFd, &files.DataFd}) {
+        const QString &path = fd == &files.MarkFd ? files.MarkPath : files.DataPath;
+        long long &size = fd == &files.MarkFd ? files.MarkSizeAtOpen : files.DataSizeAtOpen;
+        bool missing = false;
+        *fd = Platform::OpenForReading(path, &missing, &reason);
+        if (missing)
+            throw FileError(NotFound.arg(QDir::toNativeSeparators(path)));
+        if (*fd < 0 || !Platform::FileSize(*fd, &size, &reason))
+            ThrowFileError(CannotOpenForReading, path, reason);
+    }
     SetJournalPath(files.Journal, folder, baseName);
 }
 
@@ -149,38 +334,98 @@ bool LockDataFiles(DataFiles &files)
 
 void CloseDataFiles(DataFiles &files)
 {
-    // A journal still active stays for the next start, which undoes its command.
+    // Committed commands stay in the journal when this fails: the next start
+    // puts them in the files.
+    try {
+        if (files.Writable)
+            FlushDataFiles(files);
+        if (files.Journal.Ready && files.Journal.End > files.Journal.HeaderEnd)
+            CheckpointDataFiles(files);
+    } catch (const FileError &) {
+    }
+    DiscardDataWrites(files);
     CloseJournal(files.Journal);
     Platform::CloseFile(files.DataFd);
     Platform::CloseFile(files.MarkFd);
+    files.Writable = false;
 }
 
-void FlushDataFiles(DataFiles &files)
+void DiscardDataWrites(DataFiles &files)
+{
+    files.Pending.clear();
+    files.PendingSize[0] = files.PendingSize[1] = -1;
+    files.PendingFrom[0] = files.PendingFrom[1] = files.PendingTo[0] = files.PendingTo[1] = 0;
+}
+
+void LockForReading(const DataFiles &files)
+{
+    QString reason;
+    if (!Platform::LockCommand(files.MarkFd, false, &reason))
+        ThrowFileError(CannotRead, files.MarkPath, reason);
+}
+
+void UnlockForReading(const DataFiles &files)
+{
+    Platform::UnlockCommand(files.MarkFd);
+}
+
+void CheckpointDataFiles(DataFiles &files)
 {
     int fds[2];
-    const QString *paths[2];
     int count = 0;
-    if (files.DataUnflushed) {
-        files.DataUnflushed = false;
-        fds[count] = files.DataFd;
-        paths[count++] = &files.DataPath;
-    }
-    if (files.MarkUnflushed) {
-        files.MarkUnflushed = false;
-        fds[count] = files.MarkFd;
-        paths[count++] = &files.MarkPath;
-    }
+    for (int file : {JournalDataFile, JournalMarkFile})
+        if (files.Unflushed[file])
+            fds[count++] = FdOf(files, file);
     QString reason;
     int failed = 0;
     if (count && !Platform::SyncDataTogether(fds, count, &failed, &reason))
-        ThrowFileError(CannotSync, *paths[failed], reason);
-    EndJournal(files.Journal);
+        ThrowFileError(CannotSync, fds[failed] == files.DataFd ? files.DataPath : files.MarkPath, reason);
+    files.Unflushed[0] = files.Unflushed[1] = false;
+    const JournalBinding bindings[2] = {BindingOfFile(files.DataFd, files.DataPath),
+                                        BindingOfFile(files.MarkFd, files.MarkPath)};
+    ResetJournal(files.Journal, bindings);
+}
+
+// The journal's flush is the command's only wait for the disk. The files are
+// written under the command lock, so that a reader sees all of it or none.
+void FlushDataFiles(DataFiles &files)
+{
+    if (files.Pending.empty() && files.PendingSize[0] < 0 && files.PendingSize[1] < 0)
+        return;
+    try {
+        PrepareJournal(files);
+        FileWrites writes;
+        const JournalCommit commit = CommitOfPending(files, &writes);
+        QString reason;
+        if (!Platform::LockCommand(files.MarkFd, true, &reason))
+            ThrowFileError(CannotWrite, files.MarkPath, reason);
+        const long long journalEnd = files.Journal.End;
+        try {
+            AppendToJournal(files.Journal, commit);
+            try {
+                PutInFiles(files, writes, commit);
+            } catch (const FileError &) {
+                TakeBackCommit(files, writes, journalEnd);
+                throw;
+            }
+        } catch (const FileError &) {
+            Platform::UnlockCommand(files.MarkFd);
+            throw;
+        }
+        Platform::UnlockCommand(files.MarkFd);
+    } catch (const FileError &) {
+        DiscardDataWrites(files);
+        throw;
+    }
+    DiscardDataWrites(files);
+    if (files.Journal.End > JournalCheckpointSize)
+        CheckpointDataFiles(files);
 }
 
 QString ReadSlot(const DataFiles &files, int slot)
 {
     char bytes[SlotLength];
-    const long long got = ReadBytes(files.DataFd, files.DataPath, SlotOffset(slot), bytes, SlotLength);
+    const long long got = ReadBytes(files, JournalDataFile, SlotOffset(slot), bytes, SlotLength);
     return DecodeSlot(bytes, got);
 }
 
@@ -194,7 +439,7 @@ void WriteSlot(DataFiles &files, int slot, const QString &text)
 int ReadMark(const DataFiles &files, int record)
 {
     char bytes[MarkSlotLength];
-    const long long got = ReadBytes(files.MarkFd, files.MarkPath, MarkOffset(record), bytes, MarkSlotLength);
+    const long long got = ReadBytes(files, JournalMarkFile, MarkOffset(record), bytes, MarkSlotLength);
     return DecodeMark(bytes, got);
 }
 
@@ -221,7 +466,7 @@ RecordData DecodeRecordAt(const char *bytes, long long got, int index)
 RecordData ReadRecord(const DataFiles &files, int record)
 {
     char bytes[RecordLength];
-    const long long got = ReadBytes(files.DataFd, files.DataPath, SlotOffset(record * FieldsPerRecord + 1), bytes, RecordLength);
+    const long long got = ReadBytes(files, JournalDataFile, SlotOffset(record * FieldsPerRecord + 1), bytes, RecordLength);
     RecordData data = DecodeRecordAt(bytes, got, 0);
     data.Mark = ReadMark(files, record);
     return data;
@@ -242,7 +487,7 @@ std::vector<RecordData> ReadRecords(const DataFiles &files, int first, int count
 {
     const QByteArray bytes = ReadRecordBytes(files, first, count);
     std::vector<char> marks(size_t(count) * MarkSlotLength);
-    const long long gotMarks = ReadBytes(files.MarkFd, files.MarkPath, MarkOffset(first), marks.data(), (long long)marks.size());
+    const long long gotMarks = ReadBytes(files, JournalMarkFile, MarkOffset(first), marks.data(), (long long)marks.size());
     std::vector<RecordData> records(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         records[size_t(i)] = DecodeRecordAt(bytes.constData(), bytes.size(), i);
@@ -264,35 +509,6 @@ void WriteRecords(DataFiles &files, int first, const std::vector<RecordData> &re
                          {false, MarkOffset(first), marks.data(), (long long)marks.size()}});
 }
 
-void JournalRecords(DataFiles &files, int first, int count)
-{
-    std::vector<JournalEntry> entries;
-    const long long offsets[2] = {SlotOffset(first * FieldsPerRecord + 1), MarkOffset(first)};
-    const long long lengths[2] = {(long long)count * RecordLength, (long long)count * MarkSlotLength};
-    std::vector<char> &scratch = files.Journal.Scratch;
-    if ((long long)scratch.size() < lengths[0] + lengths[1])
-        scratch.resize(size_t(lengths[0] + lengths[1]));
-    char *old = scratch.data();
-    for (int file : {JournalDataFile, JournalMarkFile}) {
-        if (JournalCovers(files.Journal, file, offsets[file], lengths[file]))
-            continue;
-        const int fd = file == JournalDataFile ? files.DataFd : files.MarkFd;
-        const QString &path = file == JournalDataFile ? files.DataPath : files.MarkPath;
-        JournalEntry entry;
-        entry.File = file;
-        entry.Offset = offsets[file];
-        entry.Length = lengths[file];
-        const long long got = ReadBytes(fd, path, entry.Offset, old, entry.Length);
-        entry.OldBytes = QByteArray::fromRawData(old, qsizetype(got));
-        old += entry.Length;
-        QString reason;
-        if (!Platform::FileSize(fd, &entry.SizeBefore, &reason))
-            ThrowFileError(CannotRead, path, reason);
-        entries.push_back(std::move(entry));
-    }
-    JournalAhead(files.Journal, entries);
-}
-
 RecordData BlankRecordData()
 {
     RecordData data;
@@ -304,6 +520,14 @@ RecordData BlankRecordData()
 void BlankRecord(DataFiles &files, int record)
 {
     WriteRecord(files, record, BlankRecordData());
+}
+
+void ReplaceDataFiles(DataFiles &files, const QByteArray &data, const QByteArray &marks)
+{
+    files.PendingSize[JournalDataFile] = data.size();
+    files.PendingSize[JournalMarkFile] = marks.size();
+    AddPending(files, {JournalDataFile, 0, data});
+    AddPending(files, {JournalMarkFile, 0, marks});
 }
 
 void ResetPrintMarks(DataFiles &files)
@@ -342,7 +566,7 @@ void InitialiseDataFiles(DataFiles &files)
 QByteArray ReadRecordBytes(const DataFiles &files, int record, int count)
 {
     QByteArray bytes(qsizetype(count) * RecordLength, Qt::Uninitialized);
-    const long long got = ReadBytes(files.DataFd, files.DataPath, SlotOffset(record * FieldsPerRecord + 1), bytes.data(), bytes.size());
+    const long long got = ReadBytes(files, JournalDataFile, SlotOffset(record * FieldsPerRecord + 1), bytes.data(), bytes.size());
     bytes.truncate(qsizetype(got));
     return bytes;
 }

@@ -10,12 +10,22 @@
 
 // The data file (ten 52-byte slots a record) and the print-mark file (one
 // 2-byte slot a record), open from startup to the end of the program. Every
-// read and write goes straight to the files: nothing is cached.
+// read goes straight to the files. The writes of a command wait in memory
+// until the command ends (reads see them meanwhile); FlushDataFiles then
+// commits them through the register's journal and puts them in the files.
 
 struct RecordData
 {
     QString Fields[FieldsPerRecord];  // fields 1 to 10 at 0 to 9
     int Mark = 0;                     // the mark byte as stored; 0 is not marked
+};
+
+// A write of the command under way, not yet in the file.
+struct PendingWrite
+{
+    int File;  // JournalDataFile or JournalMarkFile
+    long long Offset;
+    QByteArray Bytes;
 };
 
 struct DataFiles
@@ -26,9 +36,13 @@ struct DataFiles
     int MarkFd = -1;
     long long DataSizeAtOpen = 0;  // decides first-run initialisation for the whole run
     long long MarkSizeAtOpen = 0;
-    bool DataUnflushed = false;    // written to since the last FlushDataFiles
-    bool MarkUnflushed = false;
-    RollbackJournal Journal;              // the old bytes of the command under way
+    bool Writable = false;
+    std::vector<PendingWrite> Pending;  // the command under way
+    long long PendingSize[2] = {-1, -1};  // a file the command cuts to this size
+    long long PendingFrom[2] = {0, 0};    // the span of each file the command writes
+    long long PendingTo[2] = {0, 0};
+    bool Unflushed[2] = {false, false};  // committed writes the files have not flushed
+    RedoJournal Journal;
 };
 
 // Opens (creating when missing) the print-mark file, then the data file, in
@@ -38,13 +52,26 @@ void OpenDataFiles(DataFiles &files, const QString &folder, const QString &baseN
 // without changing it: a missing file is an error, never created. Throws FileError.
 void OpenDataFilesForReading(DataFiles &files, const QString &folder, const QString &baseName);
 // Another copy of the program already holds this register. Once it holds the
-// lock, a caller puts back what an interrupted command left (RecoverDataFiles,
-// records/journal.h) before it reads anything.
+// lock, a caller finishes what the journal holds (RecoverDataFiles,
+// register/recovery.h) before it reads anything.
 bool LockDataFiles(DataFiles &files);
+// Ends the command under way as FlushDataFiles does, but quietly (a caller
+// that must know of a failure flushes first, and one that gives a command up
+// discards it first), empties the journal when it can, and closes.
 void CloseDataFiles(DataFiles &files);
-// Makes the writes of a command durable, once per command, then ends the
-// command's journal: the command is then done whatever happens next.
+// Ends a command: its writes go to the journal in one write and one flush,
+// which makes them durable, then into the two files (unflushed, the journal
+// has them). A command that wrote nothing costs nothing. On failure nothing
+// of the command is anywhere. Throws FileError.
 void FlushDataFiles(DataFiles &files);
+// Drops the writes of the command under way: the files are as before it.
+void DiscardDataWrites(DataFiles &files);
+// Flushes the two files and empties the journal. Throws FileError.
+void CheckpointDataFiles(DataFiles &files);
+// For readers beside a writer: holds the command lock shared (a writer puts
+// a command into the files only when no reader holds it). Throws FileError.
+void LockForReading(const DataFiles &files);
+void UnlockForReading(const DataFiles &files);
 
 QString ReadSlot(const DataFiles &files, int slot);
 void WriteSlot(DataFiles &files, int slot, const QString &text);
@@ -58,10 +85,10 @@ void BlankRecord(DataFiles &files, int record);
 // as reading or writing them one by one.
 std::vector<RecordData> ReadRecords(const DataFiles &files, int first, int count);
 void WriteRecords(DataFiles &files, int first, const std::vector<RecordData> &records);
-// A command about to write records first to first+count-1 may say so first:
-// their old bytes then go to the journal in one flush instead of one a write.
-void JournalRecords(DataFiles &files, int first, int count);
 RecordData BlankRecordData();
+
+// The whole of both files replaced, as one command: a restore.
+void ReplaceDataFiles(DataFiles &files, const QByteArray &data, const QByteArray &marks);
 
 void ResetPrintMarks(DataFiles &files);
 bool DataFileWasEmpty(const DataFiles &files);

@@ -3,7 +3,11 @@
 
 #include "register/systemerror.h"
 
+#include <QByteArrayList>
+
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/aio_abi.h>
@@ -18,10 +22,69 @@ namespace {
 
 TestHooks::FileHook Hook = nullptr;
 
-void CallHook(TestHooks::Operation operation, int fd, long long offset, const char *bytes, long long length)
+#ifdef FICHORA_TEST_HOOKS
+// Test builds only: tests that run fichora-outils or the window as programs
+// say through the environment which operation to fail or to stop at:
+// FICHORA_TEST_FAIL="sync:2:5" fails the second flush with EIO (5);
+// FICHORA_TEST_STOP="write:3" stops the process (SIGSTOP) before its third
+// write, for a test that cuts the power under it. Kinds: write, truncate,
+// sync, close, rename. A fourth part counts only the operations on files
+// whose path ends with it: "write:2:0:/VORNIKEL.IMP".
+struct EnvironmentHook
 {
-    if (Hook)
-        Hook(operation, fd, offset, bytes, length);
+    int Kind = -1;
+    int Left = 0;
+    int Error = 0;
+    QByteArray PathEnd;
+};
+
+EnvironmentHook ReadEnvironmentHook(const char *name)
+{
+    EnvironmentHook hook;
+    const QList<QByteArray> parts = qgetenv(name).split(':');
+    const char *kinds[] = {"write", "truncate", "sync", "close", "rename"};
+    for (int k = 0; k < 5 && parts.size() >= 2; ++k)
+        if (parts[0] == kinds[k]) {
+            hook.Kind = k;
+            hook.Left = parts[1].toInt();
+            hook.Error = parts.value(2).toInt();
+            hook.PathEnd = parts.value(3);
+        }
+    return hook;
+}
+
+bool Counts(const EnvironmentHook &hook, TestHooks::Operation operation, int fd)
+{
+    if (int(operation) != hook.Kind)
+        return false;
+    if (hook.PathEnd.isEmpty())
+        return true;
+    char link[64], path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = fd >= 0 ? ::readlink(link, path, sizeof path) : -1;
+    return length > 0 && QByteArray(path, int(length)).endsWith(hook.PathEnd);
+}
+
+int EnvironmentHookCall(TestHooks::Operation operation, int fd)
+{
+    static EnvironmentHook fail = ReadEnvironmentHook("FICHORA_TEST_FAIL");
+    static EnvironmentHook stop = ReadEnvironmentHook("FICHORA_TEST_STOP");
+    if (Counts(stop, operation, fd) && --stop.Left == 0)
+        ::raise(SIGSTOP);
+    if (Counts(fail, operation, fd) && --fail.Left == 0)
+        return fail.Error;
+    return 0;
+}
+#endif
+
+// The error a test hook makes the operation fail with, or 0.
+int CallHook(TestHooks::Operation operation, int fd, long long offset, const char *bytes, long long length)
+{
+#ifdef FICHORA_TEST_HOOKS
+    if (const int error = EnvironmentHookCall(operation, fd))
+        return error;
+#endif
+    return Hook ? Hook(operation, fd, offset, bytes, length) : 0;
 }
 
 bool Fail(QString *reason, int error)
@@ -36,7 +99,7 @@ int Open(const QString &path, int flags, QString *reason)
     const QByteArray name = path.toLocal8Bit();
     int fd;
     do
-        fd = ::open(name.constData(), flags | O_CLOEXEC, 0666);
+        fd = ::open(name.constData(), flags | O_CLOEXEC | O_NOFOLLOW, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         Fail(reason, errno);
@@ -45,9 +108,20 @@ int Open(const QString &path, int flags, QString *reason)
 
 } // namespace
 
-int OpenReadWrite(const QString &path, QString *reason)
+int OpenReadWrite(const QString &path, QString *reason, bool *created)
 {
-    return Open(path, O_RDWR | O_CREAT, reason);
+    // Created or not is told by trying the existing file first.
+    int fd = Open(path, O_RDWR, reason);
+    if (created)
+        *created = false;
+    if (fd >= 0 || errno != ENOENT)
+        return fd;
+    fd = Open(path, O_RDWR | O_CREAT | O_EXCL, reason);
+    if (fd >= 0 && created)
+        *created = true;
+    if (fd < 0 && errno == EEXIST)
+        fd = Open(path, O_RDWR, reason);
+    return fd;
 }
 
 int OpenReadOnly(const QString &path, QString *reason)
@@ -55,11 +129,42 @@ int OpenReadOnly(const QString &path, QString *reason)
     return Open(path, O_RDONLY, reason);
 }
 
+int OpenForReading(const QString &path, bool *missing, QString *reason)
+{
+    const int fd = Open(path, O_RDONLY, nullptr);
+    *missing = fd < 0 && errno == ENOENT;
+    if (fd < 0 && !*missing)
+        Fail(reason, errno);
+    return fd;
+}
+
 void CloseFile(int &fd)
 {
     if (fd >= 0)
         ::close(fd);
     fd = -1;
+}
+
+bool CloseChecked(int &fd, QString *reason)
+{
+    if (fd < 0)
+        return true;
+    const int hooked = CallHook(TestHooks::Operation::Close, fd, 0, nullptr, 0);
+    // The descriptor is gone after close() whatever it returns: never retried.
+    const int result = ::close(fd);
+    const int error = hooked ? hooked : errno;
+    fd = -1;
+    return (result == 0 && !hooked) || Fail(reason, error);
+}
+
+bool FileIdentity(int fd, quint64 *device, quint64 *inode, QString *reason)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return Fail(reason, errno);
+    *device = quint64(st.st_dev);
+    *inode = quint64(st.st_ino);
+    return true;
 }
 
 bool FileSize(int fd, long long *size, QString *reason)
@@ -91,7 +196,8 @@ bool ReadAt(int fd, long long offset, char *buffer, long long length, long long 
 
 bool WriteAt(int fd, long long offset, const char *buffer, long long length, QString *reason)
 {
-    CallHook(TestHooks::Operation::Write, fd, offset, buffer, length);
+    if (const int error = CallHook(TestHooks::Operation::Write, fd, offset, buffer, length))
+        return Fail(reason, error);
     long long done = 0;
     while (done < length) {
         const ssize_t n = ::pwrite(fd, buffer + done, size_t(length - done), off_t(offset + done));
@@ -109,7 +215,8 @@ bool WriteAt(int fd, long long offset, const char *buffer, long long length, QSt
 
 bool SyncData(int fd, QString *reason)
 {
-    CallHook(TestHooks::Operation::Sync, fd, 0, nullptr, 0);
+    if (const int error = CallHook(TestHooks::Operation::Sync, fd, 0, nullptr, 0))
+        return Fail(reason, error);
     int result;
     do
         result = ::fdatasync(fd);
@@ -148,8 +255,12 @@ bool SyncOneByOne(const int *fds, int count, int *failed, QString *reason)
 bool SyncDataTogether(const int *fds, int count, int *failed, QString *reason)
 {
     constexpr int Most = 4;
-    for (int i = 0; i < count; ++i)
-        CallHook(TestHooks::Operation::Sync, fds[i], 0, nullptr, 0);
+    for (int i = 0; i < count; ++i) {
+        if (const int error = CallHook(TestHooks::Operation::Sync, fds[i], 0, nullptr, 0)) {
+            *failed = i;
+            return Fail(reason, error);
+        }
+    }
     static aio_context_t context = 0;
     static bool available = ::syscall(SYS_io_setup, Most, &context) == 0;
     if (count < 2 || count > Most || !available)
@@ -191,7 +302,8 @@ bool SyncDataTogether(const int *fds, int count, int *failed, QString *reason)
 
 bool Truncate(int fd, long long size, QString *reason)
 {
-    CallHook(TestHooks::Operation::Truncate, fd, size, nullptr, 0);
+    if (const int error = CallHook(TestHooks::Operation::Truncate, fd, size, nullptr, 0))
+        return Fail(reason, error);
     int result;
     do
         result = ::ftruncate(fd, off_t(size));
@@ -218,20 +330,41 @@ bool SyncFolder(const QString &folder, QString *reason)
     const int fd = Open(folder, O_RDONLY | O_DIRECTORY, reason);
     if (fd < 0)
         return false;
-    CallHook(TestHooks::Operation::Sync, fd, 0, nullptr, 0);
-    int result;
+    const int hooked = CallHook(TestHooks::Operation::Sync, fd, 0, nullptr, 0);
+    int result = -1;
     do
-        result = ::fsync(fd);
-    while (result != 0 && errno == EINTR);
-    const int error = errno;
+        result = hooked ? -1 : ::fsync(fd);
+    while (!hooked && result != 0 && errno == EINTR);
+    const int error = hooked ? hooked : errno;
     ::close(fd);
     return result == 0 || Fail(reason, error);
 }
 
 bool RemoveFile(const QString &path, QString *reason)
 {
-    CallHook(TestHooks::Operation::Truncate, -1, 0, nullptr, 0);
+    if (const int error = CallHook(TestHooks::Operation::Truncate, -1, 0, nullptr, 0))
+        return Fail(reason, error);
     return ::unlink(path.toLocal8Bit().constData()) == 0 || Fail(reason, errno);
+}
+
+bool RenameNew(const QString &from, const QString &to, QString *reason)
+{
+    if (const int error = CallHook(TestHooks::Operation::Rename, -1, 0, nullptr, 0))
+        return Fail(reason, error);
+    const QByteArray source = from.toLocal8Bit(), target = to.toLocal8Bit();
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return Fail(reason, errno);
+    // A file system without the flag: a hard link refuses a name that exists.
+    if (::link(source.constData(), target.constData()) != 0)
+        return Fail(reason, errno);
+    return ::unlink(source.constData()) == 0 || Fail(reason, errno);
+}
+
+bool MakeFolder(const QString &path, QString *reason)
+{
+    return ::mkdir(path.toLocal8Bit().constData(), 0777) == 0 || Fail(reason, errno);
 }
 
 bool TryLockExclusive(int fd)
@@ -241,6 +374,24 @@ bool TryLockExclusive(int fd)
         result = ::flock(fd, LOCK_EX | LOCK_NB);
     while (result != 0 && errno == EINTR);
     return result == 0;
+}
+
+bool LockCommand(int fd, bool exclusive, QString *reason)
+{
+    // A command's writes take milliseconds; five seconds is a holder that hangs.
+    for (int tries = 0; tries < 500; ++tries) {
+        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return Fail(reason, errno);
+        ::usleep(10000);
+    }
+    return Fail(reason, EAGAIN);
+}
+
+void UnlockCommand(int fd)
+{
+    ::flock(fd, LOCK_UN);
 }
 
 namespace TestHooks {

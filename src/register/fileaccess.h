@@ -8,12 +8,22 @@
 // system's reason in *reason) on failure.
 namespace Platform {
 
+// None of the opens follows a symbolic link: a register's file that is a
+// link is refused, with the table's reason for ELOOP.
+
 // Opens a file for reading and writing, creating it empty when it is missing.
-int OpenReadWrite(const QString &path, QString *reason);
+// *created (when given) says whether it did.
+int OpenReadWrite(const QString &path, QString *reason, bool *created = nullptr);
 // Opens an existing file for reading only; never creates one.
 int OpenReadOnly(const QString &path, QString *reason);
+// The same, -1 with *missing set when there is no such file.
+int OpenForReading(const QString &path, bool *missing, QString *reason);
 void CloseFile(int &fd);
+// Closes and says whether the close succeeded (a write can fail only there).
+bool CloseChecked(int &fd, QString *reason);
 bool FileSize(int fd, long long *size, QString *reason);
+// The device and inode of an open file: which file it is, whatever its name.
+bool FileIdentity(int fd, quint64 *device, quint64 *inode, QString *reason);
 
 // Reads up to `length` bytes at `offset`; *got is less than length only at the
 // end of the file.
@@ -42,17 +52,31 @@ int CreateNew(const QString &path, QString *reason);
 // cut under its name.
 bool SyncFolder(const QString &folder, QString *reason);
 bool RemoveFile(const QString &path, QString *reason);
+// Renames in one step, replacing nothing: false with EEXIST when `to` exists.
+bool RenameNew(const QString &from, const QString &to, QString *reason);
+// Creates a folder that must not exist yet.
+bool MakeFolder(const QString &path, QString *reason);
 
 // An exclusive lock that the system drops by itself when the process ends.
 // Returns false when another process holds it.
 bool TryLockExclusive(int fd);
 
-// For tests that stop the program at a chosen write: called before every
-// write, truncation and sync above, with the bytes a write is about to put
-// (none for the others). Null by default; a test sets it and clears it again.
+// The lock of one command, on the print-mark file: a writer holds it alone
+// while it puts a command into the files, readers share it while they read,
+// so that no reader sees half a command. Each waits a few seconds at most
+// for the other (false, with the reason, when it is still held).
+bool LockCommand(int fd, bool exclusive, QString *reason);
+void UnlockCommand(int fd);
+
+// For tests that stop the program at a chosen operation or make it fail:
+// called before every write, truncation, sync, checked close and rename
+// above, with the bytes a write is about to put (none for the others; a
+// truncation gives its new size as the offset). A hook that returns a
+// system error number makes the operation fail with it, untried; 0 lets it
+// run. Null by default; a test sets it and clears it again.
 namespace TestHooks {
-enum class Operation { Write, Truncate, Sync };
-using FileHook = void (*)(Operation operation, int fd, long long offset, const char *bytes, long long length);
+enum class Operation { Write, Truncate, Sync, Close, Rename };
+using FileHook = int (*)(Operation operation, int fd, long long offset, const char *bytes, long long length);
 void SetFileHook(FileHook hook);
 } // namespace TestHooks
 

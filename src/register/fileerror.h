@@ -5,8 +5,8 @@
 #include <exception>
 
 // A data file that could not be opened, read or written. Commands let it
-// travel to the edge of event handling, which reports it and ends the program;
-// the add-photo and print commands catch it and end silently instead.
+// travel to the edge of event handling, which takes the command's writes
+// back, reports it and ends the program; no command swallows one.
 struct FileError : std::exception
 {
     FileError(QString message) : Message(std::move(message)) {}

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <array>
@@ -14,11 +13,14 @@
 
 namespace {
 
-const char Magic[8] = {'F', 'I', 'C', 'H', 'J', 'N', 'L', '1'};
-constexpr int EntryHeadLength = 32;
+const char Magic[8] = {'F', 'I', 'C', 'H', 'W', 'A', 'L', '1'};
+// A record's kind, its first byte; zero ends the records.
+constexpr quint32 DataWriteRecord = 1;
+constexpr quint32 MarkWriteRecord = 2;
+constexpr quint32 CommitRecord = 3;
+constexpr long long LargestBlockCount = JournalLargestExtent / JournalBlockLength + 1;
 
-
-// Eight tables for taking eight bytes a step: a whole-register journal is
+// Eight tables for taking eight bytes a step: a whole-register command is
 // 200 KB, and its checksum must not cost more than writing it.
 using CrcTables = std::array<std::array<quint32, 256>, 8>;
 
@@ -37,73 +39,109 @@ CrcTables MakeCrcTables()
     return tables;
 }
 
-void Put32(char *at, quint32 value)
+void Put32(std::vector<char> &out, quint32 value)
 {
     for (int i = 0; i < 4; ++i)
-        at[i] = char(value >> (8 * i));
+        out.push_back(char(value >> (8 * i)));
 }
 
-void Put64(char *at, quint64 value)
+void Put64(std::vector<char> &out, quint64 value)
 {
     for (int i = 0; i < 8; ++i)
-        at[i] = char(value >> (8 * i));
+        out.push_back(char(value >> (8 * i)));
 }
 
-quint32 Get32(const char *at)
+// Reads numbers from a journal's bytes; a read past the end fails.
+struct Reader
 {
-    quint32 value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(at[i]);
-    return value;
+    const char *Bytes;
+    long long Size;
+    long long At;
+    mutable bool Short = false;  // a read went past the end
+
+    bool Has(long long length) const
+    {
+        const bool has = length >= 0 && Size - At >= length;
+        Short = Short || (length >= 0 && !has);
+        return has;
+    }
+    quint64 Take(int width)
+    {
+        quint64 value = 0;
+        for (int i = width - 1; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(Bytes[At + i]);
+        At += width;
+        return value;
+    }
+    bool Get32(quint32 *value)
+    {
+        if (!Has(4))
+            return false;
+        *value = quint32(Take(4));
+        return true;
+    }
+    bool Get64(quint64 *value)
+    {
+        if (!Has(8))
+            return false;
+        *value = Take(8);
+        return true;
+    }
+};
+
+quint32 SaltCrc(quint64 salt)
+{
+    std::vector<char> bytes;
+    Put64(bytes, salt);
+    return Crc32(bytes.data(), 8);
 }
 
-quint64 Get64(const char *at)
+bool ReadBinding(Reader &in, JournalBinding *binding)
 {
-    quint64 value = 0;
-    for (int i = 7; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(at[i]);
-    return value;
+    quint64 device = 0, inode = 0, size = 0;
+    quint32 count = 0;
+    if (!in.Get64(&device) || !in.Get64(&inode) || !in.Get64(&size) || !in.Get32(&count)
+        || size > quint64(JournalLargestExtent) || count > quint32(LargestBlockCount) || !in.Has(4LL * count))
+        return false;
+    binding->Device = device;
+    binding->Inode = inode;
+    binding->Size = (long long)size;
+    binding->BlockCrcs.resize(count);
+    for (quint32 &crc : binding->BlockCrcs)
+        crc = quint32(in.Take(4));
+    return true;
 }
 
-quint32 EntryCrc(quint64 sequence, const char *entry, long long length)
+// One record's body; false when it is cut off or makes no sense.
+bool ReadRecordBody(Reader &in, quint32 kind, JournalCommit &command, bool *commit)
 {
-    char seq[8];
-    Put64(seq, sequence);
-    return Crc32(entry, length, Crc32(seq, 8));
-}
-
-// The bytes of the range that existed before the write.
-long long KeptLength(long long offset, long long length, long long sizeBefore)
-{
-    return std::clamp(sizeBefore - offset, 0LL, length);
-}
-
-void WriteJournal(RollbackJournal &journal, long long offset, const QByteArray &bytes)
-{
-    QString reason;
-    if (!Platform::WriteAt(journal.Fd, offset, bytes.constData(), bytes.size(), &reason))
-        ThrowFileError(CannotWrite, journal.Path, reason);
-}
-
-void SyncJournal(RollbackJournal &journal)
-{
-    QString reason;
-    if (!Platform::SyncData(journal.Fd, &reason))
-        ThrowFileError(CannotSync, journal.Path, reason);
-}
-
-// Opens the journal, creating it when missing; a new one's name must be
-// durable before any data write relies on it.
-void OpenJournal(RollbackJournal &journal, bool *created)
-{
-    QString reason;
-    bool missing = false;
-    journal.Fd = Platform::OpenExisting(journal.Path, &missing, &reason);
-    *created = missing;
-    if (missing)
-        journal.Fd = Platform::CreateNew(journal.Path, &reason);
-    if (journal.Fd < 0)
-        ThrowFileError(CannotOpen, journal.Path, reason);
+    *commit = kind == CommitRecord;
+    if (kind == DataWriteRecord || kind == MarkWriteRecord) {
+        quint32 offset = 0, length = 0;
+        if (!in.Get32(&offset) || !in.Get32(&length) || offset > quint64(JournalLargestExtent)
+            || length > quint64(JournalLargestExtent) || quint64(offset) + length > quint64(JournalLargestExtent)
+            || !in.Has(length))
+            return false;
+        command.Writes.push_back({kind == DataWriteRecord ? JournalDataFile : JournalMarkFile, (long long)offset,
+                                  QByteArray(in.Bytes + in.At, qsizetype(length))});
+        in.At += length;
+        return true;
+    }
+    if (kind != CommitRecord)
+        return false;
+    quint32 sizes[2] = {0, 0};
+    quint32 count = 0;
+    if (!in.Get32(&sizes[0]) || !in.Get32(&sizes[1]) || !in.Get32(&count) || sizes[0] > quint64(JournalLargestExtent)
+        || sizes[1] > quint64(JournalLargestExtent) || count > quint32(2 * LargestBlockCount) || !in.Has(8LL * count))
+        return false;
+    command.Sizes[0] = sizes[0];
+    command.Sizes[1] = sizes[1];
+    for (quint32 i = 0; i < count; ++i) {
+        const quint32 block = quint32(in.Take(4));
+        const quint32 crc = quint32(in.Take(4));
+        command.Blocks.push_back({int(block >> 31), (long long)(block & 0x7FFFFFFFu), crc});
+    }
+    return true;
 }
 
 } // namespace
@@ -128,156 +166,117 @@ QString JournalPath(const QString &folder, const QString &baseName)
     return folder + baseName + QStringLiteral(".JNL");
 }
 
-void SetJournalPath(RollbackJournal &journal, const QString &folder, const QString &baseName)
+void SetJournalPath(RedoJournal &journal, const QString &folder, const QString &baseName)
 {
     journal.Path = JournalPath(folder, baseName);
     journal.Folder = QFileInfo(journal.Path).absolutePath();
 }
 
-QByteArray EncodeJournalHeader(quint64 sequence)
+QString SetAsidePath(const QString &folder, const QString &baseName, const QString &stamp)
 {
-    QByteArray header(JournalHeaderLength, '\0');
-    std::memcpy(header.data(), Magic, 8);
-    Put64(header.data() + 8, sequence);
-    Put32(header.data() + 16, Crc32(header.constData(), 16));
-    return header;
+    return folder + baseName + QStringLiteral("-journal-ecarte-") + stamp + QStringLiteral(".JNL");
 }
 
-namespace {
-
-// Appends the entry's bytes to `out`.
-void AppendEntry(std::vector<char> &out, quint64 sequence, const JournalEntry &entry)
+QStringList SetAsideJournals(const QString &folder, const QString &baseName)
 {
-    const qsizetype kept = entry.OldBytes.size();
+    return QDir(folder).entryList({baseName + QStringLiteral("-journal-ecarte-*.JNL")}, QDir::Files | QDir::System,
+                                  QDir::Name);
+}
+
+QByteArray EncodeJournalHeader(quint64 salt, const JournalBinding files[2], quint32 *chain)
+{
+    std::vector<char> out(Magic, Magic + 8);
+    Put64(out, salt);
+    for (int f = 0; f < 2; ++f) {
+        Put64(out, files[f].Device);
+        Put64(out, files[f].Inode);
+        Put64(out, quint64(files[f].Size));
+        Put32(out, quint32(files[f].BlockCrcs.size()));
+        for (quint32 crc : files[f].BlockCrcs)
+            Put32(out, crc);
+    }
+    Put32(out, Crc32(out.data(), (long long)out.size()));
+    *chain = SaltCrc(salt);
+    return QByteArray(out.data(), qsizetype(out.size()));
+}
+
+void AppendJournalCommit(std::vector<char> &out, const JournalCommit &commit, quint32 *chain)
+{
+    auto seal = [&](size_t start) {
+        *chain = Crc32(out.data() + start, (long long)(out.size() - start), *chain);
+        Put32(out, *chain);
+    };
+    size_t length = 17 + 8 * commit.Blocks.size();
+    for (const JournalWrite &write : commit.Writes)
+        length += 13 + size_t(write.Bytes.size());
+    out.reserve(out.size() + length + 8);
+    for (const JournalWrite &write : commit.Writes) {
+        const size_t start = out.size();
+        out.push_back(char(write.File == JournalDataFile ? DataWriteRecord : MarkWriteRecord));
+        Put32(out, quint32(write.Offset));
+        Put32(out, quint32(write.Bytes.size()));
+        out.insert(out.end(), write.Bytes.begin(), write.Bytes.end());
+        seal(start);
+    }
     const size_t start = out.size();
-    out.resize(start + size_t(EntryHeadLength + kept + 4));
-    char *at = out.data() + start;
-    Put32(at, quint32(entry.File));
-    Put32(at + 4, quint32(kept));
-    Put64(at + 8, quint64(entry.Offset));
-    Put64(at + 16, quint64(entry.Length));
-    Put64(at + 24, quint64(entry.SizeBefore));
-    if (kept)
-        std::memcpy(at + EntryHeadLength, entry.OldBytes.constData(), size_t(kept));
-    Put32(at + EntryHeadLength + kept, EntryCrc(sequence, at, EntryHeadLength + kept));
+    out.push_back(char(CommitRecord));
+    Put32(out, quint32(commit.Sizes[0]));
+    Put32(out, quint32(commit.Sizes[1]));
+    Put32(out, quint32(commit.Blocks.size()));
+    for (const JournalBlockCrc &block : commit.Blocks) {
+        Put32(out, quint32(block.Block) | quint32(block.File) << 31);
+        Put32(out, block.Crc);
+    }
+    seal(start);
 }
 
-} // namespace
-
-QByteArray EncodeJournalEntry(quint64 sequence, const JournalEntry &entry)
+JournalContent DecodeJournal(const QByteArray &bytes)
 {
-    std::vector<char> bytes;
-    AppendEntry(bytes, sequence, entry);
-    return QByteArray(bytes.data(), qsizetype(bytes.size()));
-}
-
-std::vector<JournalEntry> DecodeJournal(const QByteArray &bytes)
-{
-    std::vector<JournalEntry> entries;
-    if (bytes.size() < JournalHeaderLength || std::memcmp(bytes.constData(), Magic, 8) != 0
-        || Get32(bytes.constData() + 16) != Crc32(bytes.constData(), 16))
-        return entries;
-    const quint64 sequence = Get64(bytes.constData() + 8);
-    long long at = JournalHeaderLength;
-    const long long size = bytes.size();
-    // A file only grows while a command runs: a size below an earlier one's is damage.
-    quint64 sizeSoFar[2] = {0, 0};
-    while (size - at >= EntryHeadLength + 4) {
-        const char *head = bytes.constData() + at;
-        const quint32 file = Get32(head);
-        const long long kept = Get32(head + 4);
-        const quint64 offset = Get64(head + 8), length = Get64(head + 16), sizeBefore = Get64(head + 24);
-        if (file > JournalMarkFile || offset > quint64(JournalLargestExtent) || length > quint64(JournalLargestExtent)
-            || offset + length > quint64(JournalLargestExtent) || sizeBefore > quint64(JournalLargestExtent)
-            || sizeBefore < sizeSoFar[file]
-            || kept != KeptLength((long long)offset, (long long)length, (long long)sizeBefore)
-            || kept > size - at - EntryHeadLength - 4
-            || Get32(head + EntryHeadLength + kept) != EntryCrc(sequence, head, EntryHeadLength + kept))
+    JournalContent content;
+    Reader in{bytes.constData(), bytes.size(), 0};
+    quint64 salt = 0;
+    if (!in.Has(8) || std::memcmp(bytes.constData(), Magic, 8) != 0)
+        return content;
+    in.At = 8;
+    in.Get64(&salt);
+    for (JournalBinding &binding : content.Files)
+        if (!ReadBinding(in, &binding))
+            return content;
+    quint32 crc = 0;
+    const long long headerCrcAt = in.At;
+    if (!in.Get32(&crc) || crc != Crc32(bytes.constData(), headerCrcAt))
+        return content;
+    content.Valid = true;
+    content.Salt = salt;
+    content.HeaderEnd = content.CommittedEnd = in.At;
+    content.Chain = SaltCrc(salt);
+    quint32 chain = content.Chain;
+    JournalCommit command;
+    while (in.Has(1)) {
+        const long long start = in.At;
+        const quint32 kind = quint32(in.Take(1));
+        bool commit = false;
+        if (!ReadRecordBody(in, kind, command, &commit) || !in.Has(4))
             break;
-        JournalEntry entry;
-        entry.File = int(file);
-        entry.Offset = (long long)offset;
-        entry.Length = (long long)length;
-        entry.SizeBefore = (long long)sizeBefore;
-        entry.OldBytes = QByteArray(head + EntryHeadLength, qsizetype(kept));
-        entries.push_back(std::move(entry));
-        sizeSoFar[file] = sizeBefore;
-        at += EntryHeadLength + kept + 4;
+        const quint32 expected = Crc32(bytes.constData() + start, in.At - start, chain);
+        if (quint32(in.Take(4)) != expected)
+            break;
+        chain = expected;
+        if (commit) {
+            content.Commits.push_back(std::move(command));
+            command = JournalCommit();
+            content.CommittedEnd = in.At;
+            content.Chain = chain;
+        }
     }
-    return entries;
+    // Zeros end the records: anything else after the last commit is a tail.
+    content.Tail = bytes.size() > content.CommittedEnd && bytes.at(qsizetype(content.CommittedEnd)) != 0;
+    content.CutShort = in.Short || in.Size == in.At;
+    return content;
 }
 
-bool JournalCovers(const RollbackJournal &journal, int file, long long offset, long long length)
-{
-    return std::any_of(journal.Covered.begin(), journal.Covered.end(), [&](const RollbackJournal::Range &range) {
-        return range.File == file && range.Offset <= offset && offset + length <= range.Offset + range.Length;
-    });
-}
-
-void JournalAhead(RollbackJournal &journal, const std::vector<JournalEntry> &entries)
-{
-    if (entries.empty())
-        return;
-    bool created = false;
-    if (journal.Fd < 0)
-        OpenJournal(journal, &created);
-    // Built in a buffer kept from one command to the next: fresh memory for
-    // a whole-register journal costs more than writing it.
-    std::vector<char> &bytes = journal.Buffer;
-    bytes.clear();
-    long long at = journal.End;
-    if (!journal.Active) {
-        // A new number for each command: entries left by an earlier one fail
-        // their CRC under it.
-        journal.Sequence = QRandomGenerator::global()->generate64();
-        const QByteArray header = EncodeJournalHeader(journal.Sequence);
-        bytes.assign(header.begin(), header.end());
-        at = 0;
-    }
-    for (const JournalEntry &entry : entries)
-        AppendEntry(bytes, journal.Sequence, entry);
-    journal.Active = true;
-    QString reason;
-    if (!Platform::WriteAt(journal.Fd, at, bytes.data(), (long long)bytes.size(), &reason))
-        ThrowFileError(CannotWrite, journal.Path, reason);
-    journal.End = at + (long long)bytes.size();
-    for (const JournalEntry &entry : entries)
-        journal.Covered.push_back({entry.File, entry.Offset, entry.Length});
-    SyncJournal(journal);
-    if (created && !Platform::SyncFolder(journal.Folder, &reason))
-        ThrowFileError(CannotSync, journal.Path, reason);
-}
-
-// The end is not flushed: by now the data files are durable, so the end only
-// has to reach the disk before the next command's journal, whose flush takes
-// it along. A power cut in between can find the journal still whole and put
-// the command back as a whole: the register is then as before it, never half
-// written. (This is the durability of SQLite's rollback journal under
-// synchronous=FULL; a flush here would make the command durable at once, for
-// one more flush a command.)
-void EndJournal(RollbackJournal &journal)
-{
-    if (!journal.Active)
-        return;
-    journal.Active = false;
-    journal.Covered.clear();
-    journal.End = 0;
-    QString reason;
-    if (journal.Ending == JournalEnding::Remove) {
-        CloseJournal(journal);
-        if (!Platform::RemoveFile(journal.Path, &reason))
-            ThrowFileError(CannotWrite, journal.Path, reason);
-        return;
-    }
-    const QByteArray zeros(JournalHeaderLength, '\0');
-    WriteJournal(journal, 0, zeros);
-}
-
-void CloseJournal(RollbackJournal &journal)
-{
-    Platform::CloseFile(journal.Fd);
-}
-
+// Most journals end soon after their header (zeros follow the last commit):
+// a start reads the first part, and more only while a record runs past it.
 QByteArray ReadJournalFile(int fd, const QString &path)
 {
     QString reason;
@@ -285,29 +284,13 @@ QByteArray ReadJournalFile(int fd, const QString &path)
     if (!Platform::FileSize(fd, &size, &reason))
         ThrowFileError(CannotRead, path, reason);
     size = std::min(size, JournalLargestExtent);
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    long long got = 0;
-    if (!Platform::ReadAt(fd, 0, bytes.data(), size, &got, &reason))
-        ThrowFileError(CannotRead, path, reason);
-    bytes.truncate(qsizetype(got));
-    return bytes;
-}
-
-bool JournalHasEntries(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        return false;
-    // One that cannot be read may hold entries: only a recovery can tell.
-    QString reason;
-    const int fd = Platform::OpenReadOnly(path, &reason);
-    if (fd < 0)
-        return true;
-    bool has = true;
-    try {
-        has = !DecodeJournal(ReadJournalFile(fd, path)).empty();
-    } catch (const FileError &) {
+    for (long long length = std::min(size, 64LL << 10);; length = std::min(size, length * 4)) {
+        QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+        long long got = 0;
+        if (!Platform::ReadAt(fd, 0, bytes.data(), length, &got, &reason))
+            ThrowFileError(CannotRead, path, reason);
+        bytes.truncate(qsizetype(got));
+        if (got < length || length == size || !DecodeJournal(bytes).CutShort)
+            return bytes;
     }
-    int copy = fd;
-    Platform::CloseFile(copy);
-    return has;
 }

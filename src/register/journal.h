@@ -6,80 +6,123 @@
 
 #include <vector>
 
-// The rollback journal beside a register, BASE.JNL: before a command changes a
-// range of the data file or the print-mark file for the first time, the bytes
-// the range held go here and are made durable; once the command's writes are
-// durable the journal is ended. A start that finds entries in it puts the old
-// bytes back, so every byte of the two files is as before an interrupted
-// command or as after it.
+// The redo journal beside a register, BASE.JNL. A command's new bytes go into
+// it first and one flush of it commits the command; the data file and the
+// print-mark file are then written without a flush. A checkpoint (at the end
+// of a session, past a size, before a backup) flushes the two files and
+// empties the journal. A start that finds committed commands in it writes
+// them again into the files (writing them twice does no harm) and ignores a
+// command cut off before its commit.
 //
-// The file: a 24-byte header ("FICHJNL1", the command's 64-bit sequence
-// number, a CRC-32 of those 16 bytes, 4 zero bytes), then entries one after
-// the other. An entry: file (0 data, 1 marks, 32-bit), count of old bytes kept
-// (32-bit), offset, length of the range and size of the file before the write
-// (64-bit each), the old bytes, then a CRC-32 of the sequence number and all
-// of the entry before it. All numbers little-endian. An entry cut off, failing
-// its CRC or naming a file size below an earlier entry's, and all entries
-// after it, belong to writes that never happened. A header that is zero or fails its CRC means no journal.
-
+// The journal is bound to the two files it was made for: their identity, and
+// the size and a CRC-32 of each 4096-byte block the journal expects to find
+// once its commands are in them. Files replaced since (restored from a backup,
+// removed and made anew, emptied) do not match: recovery then leaves them
+// alone and sets the journal aside.
+//
+// The file, all numbers little-endian:
+// - the header: "FICHWAL1", a salt drawn anew at each reset (64-bit); for
+//   each of the data file and the print-mark file, its device and inode
+//   (64-bit each), its size (64-bit), its count of blocks (32-bit) and the
+//   CRC-32 of each block; then a CRC-32 of the header before it;
+// - records one after the other, each a kind (one byte), its body and a
+//   CRC-32 of the kind and body chained from the previous record's CRC (the
+//   first from the salt's): a write to the data file (1) or to the print-mark
+//   file (2) is an offset and a length (32-bit each) and the new bytes; a
+//   commit (3) ends a command: the two files' sizes after it (32-bit each), a
+//   count (32-bit), then for each block the command changed its number
+//   (32-bit, the top bit set for the print-mark file) and the CRC-32 of its
+//   bytes after the command.
+// Records after the last valid commit belong to a command that never finished,
+// or to a time before the last reset (they fail under the new salt). The
+// file is never cut: zeros after the records end them.
 
 enum JournalFileId { JournalDataFile = 0, JournalMarkFile = 1 };
 
-// One range of one file about to be written, and what it held before.
-struct JournalEntry
+constexpr long long JournalBlockLength = 4096;
+// No range or file size beyond this is ever journaled; a record naming one is damaged.
+constexpr long long JournalLargestExtent = 1LL << 30;
+// Past this size a commit is followed by a checkpoint.
+constexpr long long JournalCheckpointSize = 4LL << 20;
+// A new journal's blocks, given at once; a journal that grows gets this many
+// more at a time, so that most commits overwrite blocks the disk has and
+// their flush writes no metadata.
+constexpr long long JournalPreallocation = 256LL << 10;
+
+// What the journal expects of one of the two files.
+struct JournalBinding
+{
+    quint64 Device = 0;
+    quint64 Inode = 0;
+    long long Size = 0;
+    std::vector<quint32> BlockCrcs;  // one per 4096-byte block, the last one short
+};
+
+struct JournalWrite
 {
     int File = JournalDataFile;
     long long Offset = 0;
-    long long Length = 0;
-    long long SizeBefore = 0;  // the file's size; rolling back cuts it to this
-    QByteArray OldBytes;       // the part of the range below SizeBefore
+    QByteArray Bytes;
 };
 
-// How a finished command's journal is ended: its header zeroed in place (the
-// file stays, so no folder flush per command), or the file removed.
-enum class JournalEnding { ZeroHeader, Remove };
+struct JournalBlockCrc
+{
+    int File;
+    long long Block;
+    quint32 Crc;
+};
 
-struct RollbackJournal
+// One committed command.
+struct JournalCommit
+{
+    std::vector<JournalWrite> Writes;
+    long long Sizes[2] = {0, 0};
+    std::vector<JournalBlockCrc> Blocks;
+};
+
+// A journal's bytes read back.
+struct JournalContent
+{
+    bool Valid = false;          // a whole header of this format
+    quint64 Salt = 0;
+    JournalBinding Files[2];
+    std::vector<JournalCommit> Commits;
+    long long HeaderEnd = 0;
+    long long CommittedEnd = 0;  // just after the last valid commit
+    quint32 Chain = 0;           // the CRC the next record chains from
+    bool Tail = false;           // a record after the last commit
+    bool CutShort = false;       // the bytes end inside a record
+};
+
+// The journal file open beside the register, as a writer keeps it.
+struct RedoJournal
 {
     QString Path;
     QString Folder;
     int Fd = -1;
-    bool Active = false;   // holds the old bytes of the command under way
-    long long End = 0;     // where the next entry goes
-    quint64 Sequence = 0;
-    struct Range { int File; long long Offset; long long Length; };
-    std::vector<Range> Covered;  // ranges the command under way has journaled
-    JournalEnding Ending = JournalEnding::ZeroHeader;
-    std::vector<char> Buffer;    // the bytes of the entries being written
-    std::vector<char> Scratch;   // the old bytes of the ranges being written
+    bool Ready = false;     // bound to the files as they are now
+    quint64 Salt = 0;
+    quint32 Chain = 0;
+    long long End = 0;      // where the next command goes
+    long long HeaderEnd = 0;
+    long long Size = 0;     // the file's size: its blocks are given
+    std::vector<char> Buffer;  // kept from one command to the next
 };
 
-constexpr int JournalHeaderLength = 24;
-// No range or file size beyond this is ever journaled; an entry naming one is damaged.
-constexpr long long JournalLargestExtent = 1LL << 30;
-
 QString JournalPath(const QString &folder, const QString &baseName);
-void SetJournalPath(RollbackJournal &journal, const QString &folder, const QString &baseName);
+void SetJournalPath(RedoJournal &journal, const QString &folder, const QString &baseName);
+// The name a journal made for other files is set aside under, with the date
+// and time: BASE-journal-ecarte-AAAA-MM-JJ_HHMMSS.JNL.
+QString SetAsidePath(const QString &folder, const QString &baseName, const QString &stamp);
+// The journals set aside so far, oldest first (their file names).
+QStringList SetAsideJournals(const QString &folder, const QString &baseName);
 
-// Whether the command under way has already journaled all of this range.
-bool JournalCovers(const RollbackJournal &journal, int file, long long offset, long long length);
-// Appends the entries, one write, and makes them durable (the journal created,
-// and its name made durable, on first use). Throws FileError naming the journal.
-void JournalAhead(RollbackJournal &journal, const std::vector<JournalEntry> &entries);
-// After the command's writes are durable: the journal no longer holds it.
-// Throws FileError.
-void EndJournal(RollbackJournal &journal);
-void CloseJournal(RollbackJournal &journal);
+// The format, free of any file.
+QByteArray EncodeJournalHeader(quint64 salt, const JournalBinding files[2], quint32 *chain);
+// Appends one command's records to `out`, chained from *chain, which is updated.
+void AppendJournalCommit(std::vector<char> &out, const JournalCommit &commit, quint32 *chain);
+JournalContent DecodeJournal(const QByteArray &bytes);
+quint32 Crc32(const char *bytes, long long length, quint32 crc = 0);
 
 // The bytes of an open journal file, as far as a journal can reach. Throws FileError.
 QByteArray ReadJournalFile(int fd, const QString &path);
-// Whether the journal at `path` holds entries that a start would put back;
-// false when it is missing or unreadable.
-bool JournalHasEntries(const QString &path);
-
-// The format, free of any file.
-QByteArray EncodeJournalHeader(quint64 sequence);
-QByteArray EncodeJournalEntry(quint64 sequence, const JournalEntry &entry);
-// The valid entries of a journal's bytes, in the order they were written.
-std::vector<JournalEntry> DecodeJournal(const QByteArray &bytes);
-quint32 Crc32(const char *bytes, long long length, quint32 crc = 0);

@@ -1,11 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+
 struct DataFiles;
 
-// Puts back what an interrupted command changed, from the register's journal,
-// and ends the journal; needs the files open for writing and locked. Returns
-// whether anything was put back. Throws FileError.
-bool RecoverDataFiles(DataFiles &files);
-// The same from an open journal file.
-bool RecoverFromJournal(DataFiles &files, int journalFd);
+// What a start found in the register's journal.
+enum class JournalRecovery {
+    Nothing,   // no command the files lacked
+    Finished,  // committed commands written again into the files
+    PutBack,   // an earlier version's rollback journal undid its interrupted command
+    SetAside,  // a journal made for other files: set aside, the files left alone
+};
+
+// Before a writer reads anything: finishes the commands the journal holds
+// (or, for files the journal was not made for, sets it aside), then binds the
+// journal to the files as they are. Needs the files open for writing and
+// locked. Throws FileError.
+JournalRecovery RecoverDataFiles(DataFiles &files);
+// The same from the journal file already open in files.Journal.
+JournalRecovery RecoverFromJournal(DataFiles &files);
+
+// Whether the journal at `path` holds a command that a start would finish or
+// put back; false when it is missing. One that cannot be read counts as one.
+bool JournalHasEntries(const QString &path);

@@ -12,6 +12,8 @@ set(FICHORA_REGISTER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fileaccess.cpp ${CMAKE_CURRENT_LIST_DIR}/fileaccess.h
   ${CMAKE_CURRENT_LIST_DIR}/fileerror.cpp ${CMAKE_CURRENT_LIST_DIR}/fileerror.h
   ${CMAKE_CURRENT_LIST_DIR}/journal.cpp ${CMAKE_CURRENT_LIST_DIR}/journal.h
+  ${CMAKE_CURRENT_LIST_DIR}/journalfile.cpp ${CMAKE_CURRENT_LIST_DIR}/journalfile.h
+  ${CMAKE_CURRENT_LIST_DIR}/legacyjournal.cpp ${CMAKE_CURRENT_LIST_DIR}/legacyjournal.h
   ${CMAKE_CURRENT_LIST_DIR}/photolist.cpp ${CMAKE_CURRENT_LIST_DIR}/photolist.h
   ${CMAKE_CURRENT_LIST_DIR}/printflags.h
   ${CMAKE_CURRENT_LIST_DIR}/recovery.cpp ${CMAKE_CURRENT_LIST_DIR}/recovery.h

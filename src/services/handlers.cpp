@@ -54,6 +54,7 @@ void EndProgram(Form1 &window, const QString &message)
     if (window.Ended)
         return;
     window.Ended = true;
+    DiscardDataWrites(window.Files);
     CloseDataFiles(window.Files);
     Platform::ShowError(&window, message);
     Platform::EndProcess(1);

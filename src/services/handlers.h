@@ -13,12 +13,14 @@ class QScrollBar;
 // to their commands in app/connectevents):
 // - a change the program makes to a value runs that control's handling at
 //   once, nested;
-// - a data-file failure is reported and ends the program here, at the edge,
-//   unless the command that met it handles it itself.
+// - a data-file failure, whatever command meets it, ends here, at the edge:
+//   the command's writes are dropped at once (none of it reached the files),
+//   then the message is shown and the program ends. No command catches one.
 // These stand on the window's handler state and the data files alone.
 
-// Runs one event's handling. At the outermost level a FileError ends the
-// program with its message, and a command that wrote makes its writes durable.
+// Runs one event's handling. At the outermost level a command that wrote
+// commits its writes, durable when this returns; a FileError drops them and
+// ends the program with its message.
 template <typename Handler>
 void RunHandler(Form1 &window, Handler &&handler);
 
@@ -27,8 +29,8 @@ void RunHandler(Form1 &window, Handler &&handler);
 void SetFromProgram(Form1 &window, QCheckBox *box, bool checked);
 void SetFromProgram(Form1 &window, QScrollBar *bar, int value);
 
-// Reports the failure and ends the program; the data files are closed first so
-// that nothing more is written.
+// Drops the writes of the command under way, closes the data files so that
+// nothing more is written, then reports the failure and ends the program.
 void EndProgram(Form1 &window, const QString &message);
 
 // Implementation ------------------------------------------------------------

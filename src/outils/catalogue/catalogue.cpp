@@ -69,6 +69,8 @@ CatalogueContent ReadContent(const RegisterPaths &paths, const Configuration &co
     try {
         RecoverInterruptedWrite(paths);
         OpenDataFilesForReading(files, paths.Folder, paths.BaseName);
+        // The total and the records between two commands of a writer, never inside one.
+        LockForReading(files);
         const std::vector<RecordData> records = ReadRecords(files, 0, RecordCount);
         TotalSum listed;
         for (int r = 0; r < RecordCount; ++r) {

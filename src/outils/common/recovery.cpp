@@ -17,9 +17,15 @@ Recovery RecoverInterruptedWrite(const RegisterPaths &paths)
             CloseDataFiles(files);
             return Recovery::Busy;
         }
-        const bool repaired = RecoverDataFiles(files);
+        const JournalRecovery found = RecoverDataFiles(files);
         CloseDataFiles(files);
-        return repaired ? Recovery::Repaired : Recovery::Nothing;
+        switch (found) {
+        case JournalRecovery::Finished: return Recovery::Finished;
+        case JournalRecovery::PutBack: return Recovery::PutBack;
+        case JournalRecovery::SetAside: return Recovery::SetAside;
+        case JournalRecovery::Nothing: break;
+        }
+        return Recovery::Nothing;
     } catch (const FileError &) {
         CloseDataFiles(files);
         throw;

@@ -131,7 +131,10 @@ int Exporter(const QStringList &words)
     try {
         RecoverInterruptedWrite(paths);
         OpenDataFilesForReading(files, paths.Folder, paths.BaseName);
+        // Between two commands of a writer, never inside one.
+        LockForReading(files);
         csv = Csv(config, files, recordCount, form, &asText);
+        UnlockForReading(files);
     } catch (const FileError &failure) {
         CloseDataFiles(files);
         PrintError(failure.Message);

@@ -10,6 +10,7 @@
 #include "register/datafiles.h"
 #include "outils/tableur/recordrows.h"
 #include "register/fileerror.h"
+#include "register/recovery.h"
 #include "register/systemerror.h"
 #include "register/total.h"
 
@@ -187,6 +188,8 @@ void Progress(int done, int total)
 }
 
 // Only the records that change are written: the others keep every byte.
+// All of them are one command, committed by one flush: after a crash or a
+// failure the register holds all of the import or none of it.
 void WriteChanges(DataFiles &files, const Plan &plan, const std::vector<RecordData> &current)
 {
     for (int r = 0; r < RecordCount; ++r) {
@@ -227,8 +230,10 @@ int ImportInto(DataFiles &files, const RegisterPaths &paths, const QString &file
     try {
         WriteChanges(files, plan, current);
     } catch (const FileError &failure) {
+        DiscardDataWrites(files);
         EndProgress();
-        PrintError(failure.Message + QStringLiteral("\nL'importation a échoué ; le registre d'avant est dans %1.").arg(Shown(paths, backup)));
+        PrintError(failure.Message + QStringLiteral("\nL'importation a échoué : aucune fiche n'a été importée (une copie du "
+                                                    "registre d'avant est dans %1).").arg(Shown(paths, backup)));
         return ExitProblem;
     }
     PrintOut(QStringLiteral("%1 : %2 ; sauvegarde d'avant dans %3.").arg(file, Description(plan, replace, false), Shown(paths, backup)));
@@ -301,18 +306,25 @@ int Importer(const QStringList &words)
     DataFiles files;
     int status = ExitProblem;
     try {
-        // A write the window left half done is put back before anything is read.
+        // What a crash left in the journal goes into the files before anything is read.
         RecoverInterruptedWrite(paths);
         if (trial)
             OpenDataFilesForReading(files, paths.Folder, paths.BaseName);
         else
             OpenDataFiles(files, paths.Folder, paths.BaseName);
         // The window holds this lock while it has the register open.
-        if (!trial && !LockDataFiles(files))
+        if (!trial && !LockDataFiles(files)) {
             PrintError(QStringLiteral("Le registre est ouvert dans Fichora : fermez sa fenêtre, puis recommencez. Rien n'a été écrit."));
-        else
+        } else {
+            // A trial reads beside the window, between two of its commands.
+            if (trial)
+                LockForReading(files);
+            else
+                RecoverDataFiles(files);
             status = ImportInto(files, paths, file, rows, replace, trial);
+        }
     } catch (const FileError &failure) {
+        DiscardDataWrites(files);
         PrintError(failure.Message);
     }
     CloseDataFiles(files);

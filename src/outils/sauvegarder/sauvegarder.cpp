@@ -2,12 +2,15 @@
 #include "outils/sauvegarder/sauvegarder.h"
 
 #include "outils/common/console.h"
+#include "outils/common/readlock.h"
 #include "outils/common/recovery.h"
 #include "outils/common/register.h"
 #include "outils/sauvegarder/sauvegardes.h"
 #include "register/datafiles.h"
+#include "register/fileaccess.h"
 #include "register/fileerror.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -30,24 +33,23 @@ namespace {
 const QString Force = QStringLiteral("--force");
 const QString Daily = QStringLiteral("--quotidienne");
 
-// A folder that did not exist before: made here, never one reused.
-QString NewBackupFolder(const RegisterPaths &paths, QString *error)
+QString BackupParent(const RegisterPaths &paths)
 {
-    const QString parent = paths.Folder + QStringLiteral("SAUVEGARDES");
-    if (!QDir().mkpath(parent)) {
-        *error = QStringLiteral("Impossible de créer le dossier %1.").arg(Shown(paths, parent));
-        return QString();
+    return paths.Folder + QStringLiteral("SAUVEGARDES");
+}
+
+// SAUVEGARDES/, made durable in the register folder the first time.
+bool MakeBackupParent(const RegisterPaths &paths, QString *error)
+{
+    const QString parent = BackupParent(paths);
+    QString reason;
+    if (QFileInfo(parent).isDir())
+        return true;
+    if (!Platform::MakeFolder(parent, &reason) || !Platform::SyncFolder(paths.Folder, &reason)) {
+        *error = QStringLiteral("Impossible de créer le dossier %1 : %2.").arg(Shown(paths, parent), reason);
+        return false;
     }
-    const QString stamp = parent + QLatin1Char('/') + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
-    for (int n = 1;; ++n) {
-        const QString folder = n == 1 ? stamp : stamp + QStringLiteral("-%1").arg(n);
-        if (QDir().mkdir(folder))
-            return folder;
-        if (!QFileInfo::exists(folder)) {
-            *error = QStringLiteral("Impossible de créer le dossier %1.").arg(Shown(paths, folder));
-            return QString();
-        }
-    }
+    return true;
 }
 
 QByteArray ReadWhole(const QString &path, bool *ok)
@@ -61,24 +63,70 @@ QByteArray ReadWhole(const QString &path, bool *ok)
     return bytes;
 }
 
-// Byte for byte, then read back: a copy that is not the same is a failure.
-bool CopyFile(const RegisterPaths &paths, const QString &source, const QString &folder, QString *error)
+// Written, flushed and closed, each step checked, then read back: a copy that
+// is not the same is a failure.
+bool WriteCopy(const RegisterPaths &paths, const QString &target, const QByteArray &bytes, QString *error)
 {
-    const QString target = folder + QLatin1Char('/') + QFileInfo(source).fileName();
+    QString reason;
+    int fd = Platform::CreateNew(target, &reason);
+    const bool written = fd >= 0 && Platform::WriteAt(fd, 0, bytes.constData(), bytes.size(), &reason)
+                         && Platform::SyncData(fd, &reason);
+    const bool closed = fd >= 0 && (written ? Platform::CloseChecked(fd, &reason) : (Platform::CloseFile(fd), false));
+    if (!written || !closed) {
+        *error = QStringLiteral("Impossible d'écrire %1 : %2.").arg(Shown(paths, target), reason);
+        return false;
+    }
     bool ok = false;
-    const QByteArray bytes = ReadWhole(source, &ok);
-    if (!ok) {
-        *error = QStringLiteral("Impossible de lire %1.").arg(Shown(paths, source));
-        return false;
-    }
-    QFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copy.write(bytes) != bytes.size() || !copy.flush()) {
-        *error = QStringLiteral("Impossible d'écrire %1 : %2.").arg(Shown(paths, target), copy.errorString());
-        return false;
-    }
-    copy.close();
-    if (QFileInfo(target).size() != bytes.size() || ReadWhole(target, &ok) != bytes || !ok) {
+    if (ReadWhole(target, &ok) != bytes || !ok) {
         *error = QStringLiteral("La copie %1 ne correspond pas à l'original.").arg(Shown(paths, target));
+        return false;
+    }
+    return true;
+}
+
+// The three files as they are between two commands of a writer.
+bool ReadSources(const RegisterPaths &paths, QByteArray sources[3], QString *error)
+{
+    int lock = -1;
+    try {
+        lock = HoldReadLock(paths);
+    } catch (const FileError &failure) {
+        *error = failure.Message;
+        return false;
+    }
+    const QString names[3] = {paths.DataPath, paths.MarkPath, paths.ConfigPath};
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        sources[i] = ReadWhole(names[i], &ok);
+        if (!ok) {
+            *error = QStringLiteral("Impossible de lire %1.").arg(Shown(paths, names[i]));
+            ReleaseReadLock(lock);
+            return false;
+        }
+    }
+    ReleaseReadLock(lock);
+    return true;
+}
+
+// The folder takes its dated name only once all of it is on the disk; a
+// second in which one exists already gets -2, -3...
+bool NameBackup(const RegisterPaths &paths, const QString &temporary, QString *folder, QString *error)
+{
+    const QString stamp = BackupParent(paths) + QLatin1Char('/')
+                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+    QString reason;
+    for (int n = 1; n < 1000; ++n) {
+        *folder = n == 1 ? stamp : stamp + QStringLiteral("-%1").arg(n);
+        if (Platform::RenameNew(temporary, *folder, &reason))
+            break;
+        if (!QFileInfo::exists(*folder) || n == 999) {
+            *error = QStringLiteral("Impossible de nommer la sauvegarde %1 : %2.").arg(Shown(paths, *folder), reason);
+            folder->clear();
+            return false;
+        }
+    }
+    if (!Platform::SyncFolder(BackupParent(paths), &reason)) {
+        *error = QStringLiteral("Impossible d'enregistrer sur le disque le dossier %1 : %2.").arg(Shown(paths, BackupParent(paths)), reason);
         return false;
     }
     return true;
@@ -102,20 +150,34 @@ int CopyRegister(const RegisterPaths &paths, bool daily)
 
 } // namespace
 
+// Into a folder of its own that no one counts as a backup, each file
+// flushed, the folder flushed, then renamed to its dated name and SAUVEGARDES
+// flushed: a power cut at any moment leaves either no new backup or a whole one.
 bool BackupRegister(const RegisterPaths &paths, QString *folder, QString *error)
 {
-    *folder = NewBackupFolder(paths, error);
-    if (!folder->isEmpty()) {
-        for (const QString &source : {paths.DataPath, paths.MarkPath, paths.ConfigPath}) {
-            if (!CopyFile(paths, source, *folder, error))
-                break;
-        }
+    folder->clear();
+    QByteArray sources[3];
+    if (!MakeBackupParent(paths, error) || !ReadSources(paths, sources, error))
+        return false;
+    const QString temporary = BackupParent(paths) + QStringLiteral("/.en-cours-%1").arg(QCoreApplication::applicationPid());
+    QDir(temporary).removeRecursively();
+    QString reason;
+    if (!Platform::MakeFolder(temporary, &reason)) {
+        *error = QStringLiteral("Impossible de créer le dossier %1 : %2.").arg(Shown(paths, temporary), reason);
+        return false;
     }
-    if (error->isEmpty())
+    const QString names[3] = {paths.DataPath, paths.MarkPath, paths.ConfigPath};
+    bool ok = true;
+    for (int i = 0; i < 3 && ok; ++i)
+        ok = WriteCopy(paths, temporary + QLatin1Char('/') + QFileInfo(names[i]).fileName(), sources[i], error);
+    if (ok && !Platform::SyncFolder(temporary, &reason)) {
+        *error = QStringLiteral("Impossible d'enregistrer sur le disque le dossier %1 : %2.").arg(Shown(paths, temporary), reason);
+        ok = false;
+    }
+    if (ok && NameBackup(paths, temporary, folder, error))
         return true;
     // A half-made copy would pass for a good one later.
-    if (!folder->isEmpty())
-        QDir(*folder).removeRecursively();
+    QDir(folder->isEmpty() ? temporary : *folder).removeRecursively();
     folder->clear();
     return false;
 }
@@ -141,15 +203,11 @@ int Sauvegarder(const QStringList &words)
         PrintError(QStringLiteral("Le fichier %1 est introuvable : lancez la commande depuis le dossier du registre.").arg(Shown(paths, paths.ConfigPath)));
         return ExitProblem;
     }
-    // A register with a journal is not whole: it is put back first, or not copied.
+    // Commands a crash left in the journal go into the files first, so that the copy holds them.
     try {
-        if (RecoverInterruptedWrite(paths) == Recovery::Busy) {
-            PrintError(QStringLiteral("Fichora est en train d'écrire dans le registre (VORNIKEL.JNL) : "
-                                      "pas de sauvegarde. Recommencez dans un instant."));
-            return ExitProblem;
-        }
+        RecoverInterruptedWrite(paths);
     } catch (const FileError &failure) {
-        PrintError(failure.Message + QStringLiteral("\nUne écriture interrompue n'a pas pu être annulée : pas de sauvegarde."));
+        PrintError(failure.Message + QStringLiteral("\nLe journal VORNIKEL.JNL n'a pas pu être repris : pas de sauvegarde."));
         return ExitProblem;
     }
     DataFiles files;

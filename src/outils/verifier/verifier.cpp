@@ -2,6 +2,7 @@
 #include "outils/verifier/verifier.h"
 
 #include "outils/common/console.h"
+#include "outils/common/readlock.h"
 #include "outils/common/recovery.h"
 #include "outils/common/register.h"
 #include "outils/common/report.h"
@@ -9,6 +10,8 @@
 #include "register/constants.h"
 #include "register/datafiles.h"
 #include "register/fileerror.h"
+#include "register/journal.h"
+#include "register/systemerror.h"
 #include "register/slotcodec.h"
 
 #include <QFile>
@@ -23,8 +26,10 @@ const char VerifierHelp[] =
     "    format que cet ordinateur ne sait pas lire, et photos qu'aucune fiche\n"
     "    ne nomme.\n"
     "    Code de sortie 1 si un problème est trouvé, 0 sinon.\n"
-    "    Le registre n'est que lu, sauf si une écriture de Fichora a été\n"
-    "    interrompue (arrêt brutal, coupure de courant) : elle est alors annulée.";
+    "    Le registre n'est que lu, sauf si Fichora s'est arrêté brutalement\n"
+    "    (plantage, coupure de courant) : ce qu'il avait enregistré est alors\n"
+    "    recopié de VORNIKEL.JNL dans le registre. Un journal fait pour d'autres\n"
+    "    fichiers (registre restauré ou remplacé à la main) est mis de côté.";
 
 namespace {
 
@@ -42,13 +47,13 @@ bool ReadFile(const RegisterPaths &paths, const QString &path, long long limit, 
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        AddProblem(report, QStringLiteral("%1 ne peut pas être ouvert : %2.").arg(Shown(paths, path), file.errorString()));
+        AddProblem(report, QStringLiteral("%1 ne peut pas être ouvert : %2.").arg(Shown(paths, path), FileErrorText(file)));
         return false;
     }
     *size = file.size();
     *bytes = file.read(limit);
     if (bytes->size() != std::min(*size, limit)) {
-        AddProblem(report, QStringLiteral("%1 ne peut pas être lu : %2.").arg(Shown(paths, path), file.errorString()));
+        AddProblem(report, QStringLiteral("%1 ne peut pas être lu : %2.").arg(Shown(paths, path), FileErrorText(file)));
         return false;
     }
     return true;
@@ -147,6 +152,36 @@ void CheckConfiguration(const RegisterPaths &paths, Report &report)
     AddProblems(report, problems);
 }
 
+void ReportRecovery(Recovery found, Report &report)
+{
+    switch (found) {
+    case Recovery::Finished:
+        report.Lines.append(QStringLiteral("Des changements enregistrés dans VORNIKEL.JNL manquaient encore au registre "
+                                           "(arrêt brutal, coupure de courant) : ils y ont été recopiés."));
+        break;
+    case Recovery::PutBack:
+        report.Lines.append(QStringLiteral("Une écriture interrompue (arrêt brutal ou coupure de courant) a été annulée : "
+                                           "le registre est revenu à son état d'avant cette écriture."));
+        break;
+    case Recovery::SetAside:
+    case Recovery::Nothing:
+    case Recovery::Busy:
+        break;
+    }
+}
+
+// A journal set aside, now or at a start of the window, is named every time
+// until the user removes it.
+void ReportSetAsideJournals(const RegisterPaths &paths, Report &report)
+{
+    for (const QString &name : SetAsideJournals(paths.Folder, paths.BaseName))
+        AddProblem(report, QStringLiteral("%1 : journal mis de côté. Il avait été fait pour d'autres fichiers VORNIKEL.DON "
+                                          "et VORNIKEL.IMP que ceux d'aujourd'hui (restaurés, remplacés ou vidés à la main "
+                                          "après un arrêt brutal) ; il n'y a pas été recopié et ces fichiers n'ont pas été "
+                                          "touchés. Ce qu'il contenait n'est pas dans le registre. Supprimez-le quand le "
+                                          "registre vous convient.").arg(name));
+}
+
 } // namespace
 
 int Verifier(const QStringList &words)
@@ -160,22 +195,28 @@ int Verifier(const QStringList &words)
     const RegisterPaths paths = CurrentRegister();
     Report report;
     try {
-        if (RecoverInterruptedWrite(paths) == Recovery::Repaired)
-            report.Lines.append(QStringLiteral("Une écriture interrompue (arrêt brutal ou coupure de courant) a été annulée : "
-                                               "le registre est revenu à son état d'avant cette écriture."));
+        ReportRecovery(RecoverInterruptedWrite(paths), report);
+        ReportSetAsideJournals(paths, report);
     } catch (const FileError &failure) {
         AddProblem(report, failure.Message);
     }
-    QByteArray data;
-    long long dataSize = 0;
+    // Both files read between two commands of a writer, never inside one.
+    int lock = -1;
+    try {
+        lock = HoldReadLock(paths);
+    } catch (const FileError &failure) {
+        AddProblem(report, failure.Message);
+    }
+    QByteArray data, marks;
+    long long dataSize = 0, markSize = 0;
     const bool haveData = ReadFile(paths, paths.DataPath, FullDataFileSize, &data, &dataSize, report);
+    const bool haveMarks = ReadFile(paths, paths.MarkPath, FullMarkFileSize, &marks, &markSize, report);
+    ReleaseReadLock(lock);
     if (haveData) {
         CheckDataFileSize(paths, dataSize, report);
         CheckLengthWords(data, report);
     }
-    QByteArray marks;
-    long long markSize = 0;
-    if (ReadFile(paths, paths.MarkPath, FullMarkFileSize, &marks, &markSize, report)) {
+    if (haveMarks) {
         CheckMarkFileSize(paths, markSize, report);
         CheckMarks(marks, report);
     }

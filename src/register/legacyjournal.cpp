@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "register/legacyjournal.h"
+
+#include "register/journal.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const char Magic[8] = {'F', 'I', 'C', 'H', 'J', 'N', 'L', '1'};
+constexpr int HeaderLength = 24;
+constexpr int EntryHeadLength = 32;
+
+quint64 Get(const char *at, int width)
+{
+    quint64 value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(at[i]);
+    return value;
+}
+
+quint32 EntryCrc(quint64 sequence, const char *entry, long long length)
+{
+    char seq[8];
+    for (int i = 0; i < 8; ++i)
+        seq[i] = char(sequence >> (8 * i));
+    return Crc32(entry, length, Crc32(seq, 8));
+}
+
+} // namespace
+
+std::vector<RollbackEntry> DecodeRollbackJournal(const QByteArray &bytes)
+{
+    std::vector<RollbackEntry> entries;
+    if (bytes.size() < HeaderLength || std::memcmp(bytes.constData(), Magic, 8) != 0
+        || quint32(Get(bytes.constData() + 16, 4)) != Crc32(bytes.constData(), 16))
+        return entries;
+    const quint64 sequence = Get(bytes.constData() + 8, 8);
+    long long at = HeaderLength;
+    const long long size = bytes.size();
+    quint64 sizeSoFar[2] = {0, 0};
+    while (size - at >= EntryHeadLength + 4) {
+        const char *head = bytes.constData() + at;
+        const quint64 file = Get(head, 4), kept = Get(head + 4, 4);
+        const quint64 offset = Get(head + 8, 8), length = Get(head + 16, 8), sizeBefore = Get(head + 24, 8);
+        const quint64 largest = quint64(JournalLargestExtent);
+        if (file > 1 || offset > largest || length > largest || offset + length > largest || sizeBefore > largest
+            || sizeBefore < sizeSoFar[file]
+            || (long long)kept != std::clamp((long long)sizeBefore - (long long)offset, 0LL, (long long)length)
+            || (long long)kept > size - at - EntryHeadLength - 4
+            || quint32(Get(head + EntryHeadLength + kept, 4)) != EntryCrc(sequence, head, EntryHeadLength + (long long)kept))
+            break;
+        entries.push_back({int(file), (long long)offset, (long long)length, (long long)sizeBefore,
+                           QByteArray(head + EntryHeadLength, qsizetype(kept))});
+        sizeSoFar[file] = sizeBefore;
+        at += EntryHeadLength + (long long)kept + 4;
+    }
+    return entries;
+}
+
+bool IsRollbackJournal(const QByteArray &bytes)
+{
+    return !DecodeRollbackJournal(bytes).empty();
+}
