@@ -146,7 +146,16 @@ bool ReadRecordBody(Reader &in, quint32 kind, JournalCommit &command, bool *comm
 
 } // namespace
 
-quint32 Crc32(const char *bytes, long long length, quint32 crc)
+// Under the fuzzer, the checksum's loop would feed coverage callbacks that
+// tell it nothing about the journal's logic and cost more than the rest of a
+// run; it is left uninstrumented.
+#if defined(__clang__)
+#define FICHORA_NOT_COVERED __attribute__((no_sanitize("coverage")))
+#else
+#define FICHORA_NOT_COVERED
+#endif
+
+FICHORA_NOT_COVERED quint32 Crc32(const char *bytes, long long length, quint32 crc)
 {
     static const CrcTables tables = MakeCrcTables();
     const auto *at = reinterpret_cast<const unsigned char *>(bytes);
