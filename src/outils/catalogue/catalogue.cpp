@@ -185,11 +185,8 @@ int WriteCatalogue(const RegisterPaths &paths, const QString &target, const Cata
 int Catalogue(const QStringList &words)
 {
     Arguments arguments;
-    QString error;
-    if (!SortArguments(words, {MarkedOnly, Progression}, 1, &arguments, &error)) {
-        PrintError(error);
+    if (!SortArguments(words, {MarkedOnly, Progression}, 1, &arguments))
         return ExitUsage;
-    }
     const RegisterPaths paths = CurrentRegister();
     Configuration config;
     if (!LoadRegisterConfiguration(paths, &config))

@@ -26,8 +26,7 @@ void PrintError(const QString &text)
     Print(stderr, text);
 }
 
-bool SortArguments(const QStringList &words, const QStringList &known, int maxPositional,
-                   Arguments *arguments, QString *error)
+bool SortArguments(const QStringList &words, const QStringList &known, int maxPositional, Arguments *arguments)
 {
     bool optionsEnded = false;
     for (const QString &word : words) {
@@ -35,7 +34,7 @@ bool SortArguments(const QStringList &words, const QStringList &known, int maxPo
             optionsEnded = true;
         } else if (!optionsEnded && word.startsWith(QLatin1Char('-')) && word != QLatin1String("-")) {
             if (!known.contains(word)) {
-                *error = QStringLiteral("Option inconnue : %1").arg(word);
+                PrintError(QStringLiteral("Option inconnue : %1").arg(word));
                 return false;
             }
             arguments->Options.append(word);
@@ -44,7 +43,7 @@ bool SortArguments(const QStringList &words, const QStringList &known, int maxPo
         }
     }
     if (arguments->Positional.size() > maxPositional) {
-        *error = QStringLiteral("Argument en trop : %1").arg(arguments->Positional.at(maxPositional));
+        PrintError(QStringLiteral("Argument en trop : %1").arg(arguments->Positional.at(maxPositional)));
         return false;
     }
     return true;

@@ -21,10 +21,9 @@ struct Arguments
     QStringList Positional;
 };
 
-// False, with a French message in *error, for an unknown option or more than
-// `maxPositional` other words. "--" ends the options.
-bool SortArguments(const QStringList &words, const QStringList &known, int maxPositional,
-                   Arguments *arguments, QString *error);
+// False for an unknown option or more than `maxPositional` other words, once
+// a French message has said so on standard error. "--" ends the options.
+bool SortArguments(const QStringList &words, const QStringList &known, int maxPositional, Arguments *arguments);
 
 // A progress line on standard error, rewritten in place, only when standard
 // error is a terminal; EndProgress clears it.

@@ -114,11 +114,8 @@ int WriteToFile(const RegisterPaths &paths, const QString &target, const QByteAr
 int Exporter(const QStringList &words)
 {
     Arguments arguments;
-    QString error;
-    if (!SortArguments(words, {WithSpare, Point}, 1, &arguments, &error)) {
-        PrintError(error);
+    if (!SortArguments(words, {WithSpare, Point}, 1, &arguments))
         return ExitUsage;
-    }
     const RegisterPaths paths = CurrentRegister();
     Configuration config;
     if (!LoadRegisterConfiguration(paths, &config))

@@ -260,9 +260,10 @@ bool ReadFile(const QString &path, QByteArray *bytes, QString *reason)
 int Importer(const QStringList &words)
 {
     Arguments arguments;
-    QString error;
-    if (!SortArguments(words, {Replace, Trial, Point}, 1, &arguments, &error) || arguments.Positional.isEmpty()) {
-        PrintError(error.isEmpty() ? QStringLiteral("Il manque le fichier CSV à importer.") : error);
+    if (!SortArguments(words, {Replace, Trial, Point}, 1, &arguments))
+        return ExitUsage;
+    if (arguments.Positional.isEmpty()) {
+        PrintError(QStringLiteral("Il manque le fichier CSV à importer."));
         return ExitUsage;
     }
     const bool replace = arguments.Options.contains(Replace);

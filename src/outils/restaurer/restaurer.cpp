@@ -111,11 +111,8 @@ int PutInPlace(const RegisterPaths &paths, const QString &folder, const QByteArr
 int Restaurer(const QStringList &words)
 {
     Arguments arguments;
-    QString error;
-    if (!SortArguments(words, {}, 1, &arguments, &error)) {
-        PrintError(error);
+    if (!SortArguments(words, {}, 1, &arguments))
         return ExitUsage;
-    }
     const RegisterPaths paths = CurrentRegister();
     if (arguments.Positional.isEmpty())
         return ListBackups(paths);

@@ -185,11 +185,8 @@ bool BackupRegister(const RegisterPaths &paths, QString *folder, QString *error)
 int Sauvegarder(const QStringList &words)
 {
     Arguments arguments;
-    QString error;
-    if (!SortArguments(words, {Force, Daily}, 0, &arguments, &error)) {
-        PrintError(error);
+    if (!SortArguments(words, {Force, Daily}, 0, &arguments))
         return ExitUsage;
-    }
     const bool daily = arguments.Options.contains(Daily);
     if (daily && arguments.Options.contains(Force)) {
         PrintError(QStringLiteral("--force et --quotidienne ne vont pas ensemble."));

@@ -187,11 +187,8 @@ void ReportSetAsideJournals(const RegisterPaths &paths, Report &report)
 int Verifier(const QStringList &words)
 {
     Arguments arguments;
-    QString error;
-    if (!SortArguments(words, {}, 0, &arguments, &error)) {
-        PrintError(error);
+    if (!SortArguments(words, {}, 0, &arguments))
         return ExitUsage;
-    }
     const RegisterPaths paths = CurrentRegister();
     Report report;
     try {
