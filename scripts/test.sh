@@ -12,7 +12,7 @@ configure=(-G Ninja)
 command -v ccache >/dev/null && configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 echo "== Tests"
-cmake -S "$root" -B "$root/build" "${configure[@]}" -DFICHORA_TESTS=ON >/dev/null
+cmake -S "$root" -B "$root/build" "${configure[@]}" -DFICHORA_TESTS=ON -DFICHORA_WERROR=ON >/dev/null
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
@@ -21,7 +21,7 @@ examples=(inventaire collection)
 "$root/scripts/check-run-example.sh" "${examples[@]}"
 
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$root" -B "$root/build-sanitize" "${configure[@]}" -DFICHORA_SANITIZE=ON >/dev/null
+cmake -S "$root" -B "$root/build-sanitize" "${configure[@]}" -DFICHORA_SANITIZE=ON -DFICHORA_WERROR=ON >/dev/null
 cmake --build "$root/build-sanitize" -j "$jobs"
 (
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
