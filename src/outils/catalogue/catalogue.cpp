@@ -5,6 +5,7 @@
 #include "register/constants.h"
 #include "outils/catalogue/cataloguelayout.h"
 #include "outils/common/console.h"
+#include "outils/common/output.h"
 #include "outils/common/recovery.h"
 #include "outils/common/register.h"
 #include "register/datafiles.h"
@@ -18,8 +19,8 @@
 #include <QLocale>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -146,11 +147,11 @@ QString Summary(const QString &shownTarget, const CatalogueContent &content, con
 int WriteCatalogue(const RegisterPaths &paths, const QString &target, const CatalogueContent &content,
                    bool progressLines)
 {
-    // Written aside and renamed at the end: a failed run leaves an older file whole.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        PrintError(QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(Shown(paths, target), FileErrorText(file)));
-        return ExitProblem;
+    OutputFile output;
+    OutputRefusal refusal;
+    if (!OpenOutput(paths, target, Shown(paths, target), QStringLiteral("catalogue.pdf"), &output, &refusal)) {
+        PrintError(refusal.Message);
+        return refusal.Status;
     }
     CatalogueOutcome outcome;
     if (progressLines) {
@@ -158,7 +159,7 @@ int WriteCatalogue(const RegisterPaths &paths, const QString &target, const Cata
         std::signal(SIGTERM, AskStop);
     }
     try {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&output.Device);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setTitle(content.Title);
@@ -166,17 +167,22 @@ int WriteCatalogue(const RegisterPaths &paths, const QString &target, const Cata
         outcome = DrawCatalogue(writer, content, PhotoDotsPerInch,
                                 progressLines ? WriteProgressLine : isatty(fileno(stderr)) ? ShowProgress : nullptr);
     } catch (const ProgressReaderGone &) {
-        file.cancelWriting();
+        DiscardOutput(&output);
         PrintError(QStringLiteral("Catalogue interrompu : aucun fichier écrit."));
         return ExitProblem;
     }
-    if (outcome.Pages == 0 || !file.commit()) {
-        const QString reason = FileErrorText(file);
-        file.cancelWriting();
+    QString problem;
+    if (outcome.Pages == 0) {
+        const QString reason = SystemErrorText(errno != 0 ? errno : EIO);
+        DiscardOutput(&output);
         PrintError(QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(Shown(paths, target), reason));
         return ExitProblem;
     }
-    PrintOut(Summary(Shown(paths, target), content, outcome));
+    if (!CommitOutput(&output, &problem)) {
+        PrintError(problem);
+        return ExitProblem;
+    }
+    PrintDone(output, Summary(Shown(paths, target), content, outcome));
     return ExitOk;
 }
 
@@ -200,10 +206,6 @@ int Catalogue(const QStringList &words)
     }
     const QString target = arguments.Positional.value(
         0, paths.Folder + QStringLiteral("catalogue-%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate)));
-    if (IsRegisterFile(paths, target)) {
-        PrintError(QStringLiteral("Refusé : %1 est un fichier du registre ; choisissez un autre nom, par exemple catalogue.pdf.").arg(target));
-        return ExitUsage;
-    }
     return WriteCatalogue(paths, target, content, arguments.Options.contains(Progression));
 }
 

@@ -5,7 +5,10 @@
 #include "register/configfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 RegisterPaths CurrentRegister()
 {
@@ -28,16 +31,51 @@ QString Shown(const RegisterPaths &paths, const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+QString FollowedPath(const QString &path)
+{
+    QFileInfo info(QFileInfo(path).absoluteFilePath());
+    // A link to a name that does not exist yet leads to that name.
+    for (int hops = 0; hops < 40 && info.isSymLink() && !info.exists(); ++hops)
+        info.setFile(info.symLinkTarget());
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+}
+
+namespace {
+
+// The same file or folder, by device and inode: a bind mount or a second
+// path to the register folder does not hide it.
+bool SameFile(const QString &a, const QString &b)
+{
+    struct stat first, second;
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0
+           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool IsRegisterName(const RegisterPaths &paths, const QString &name)
+{
+    return name.startsWith(paths.BaseName + QLatin1Char('.'), Qt::CaseInsensitive)
+           || (name.startsWith(paths.BaseName + QStringLiteral("-journal-ecarte-"), Qt::CaseInsensitive)
+               && name.endsWith(QStringLiteral(".JNL"), Qt::CaseInsensitive));
+}
+
+} // namespace
+
 bool IsRegisterFile(const RegisterPaths &paths, const QString &target)
 {
-    const QFileInfo info(target);
-    for (const QString &own : {paths.DataPath, paths.MarkPath, paths.ConfigPath}) {
-        if (info.absoluteFilePath() == QFileInfo(own).absoluteFilePath())
+    const QFileInfo followed(FollowedPath(target));
+    if (SameFile(followed.absolutePath(), paths.Folder) && IsRegisterName(paths, followed.fileName()))
+        return true;
+    const QString backups = paths.Folder + QStringLiteral("SAUVEGARDES");
+    for (QDir folder(followed.absolutePath());; ) {
+        if (SameFile(folder.path(), backups))
             return true;
-        if (info.exists() && info.canonicalFilePath() == QFileInfo(own).canonicalFilePath())
-            return true;
+        if (folder.isRoot() || !folder.cdUp())
+            return SameFile(followed.absoluteFilePath(), backups);
     }
-    return false;
 }
 
 bool LoadRegisterConfiguration(const RegisterPaths &paths, Configuration *config)

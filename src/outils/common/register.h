@@ -22,7 +22,13 @@ RegisterPaths CurrentRegister();
 // A file name for messages: relative to the register folder when inside it.
 QString Shown(const RegisterPaths &paths, const QString &path);
 
-// The target names one of the register's own files (by its path or its link).
+// The path a file is reached by once its links, "." and ".." are followed;
+// for a name that does not exist yet, its folder's path and the name.
+QString FollowedPath(const QString &path);
+
+// The target names one of the register's own files, whatever the path or
+// link it goes through: a VORNIKEL.* file or a set-aside journal beside
+// them, or anything under SAUVEGARDES/.
 bool IsRegisterFile(const RegisterPaths &paths, const QString &target);
 
 // The register's configuration; a refused file is reported on standard error

@@ -3,6 +3,7 @@
 
 #include "outils/tableur/cellform.h"
 #include "outils/common/console.h"
+#include "outils/common/output.h"
 #include "outils/tableur/csv.h"
 #include "outils/common/recovery.h"
 #include "outils/common/register.h"
@@ -14,7 +15,6 @@
 #include "register/total.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -95,17 +95,19 @@ bool WriteToStandardOutput(const QByteArray &csv, QString *reason)
 
 int WriteToFile(const RegisterPaths &paths, const QString &target, const QByteArray &csv, int recordCount)
 {
-    if (IsRegisterFile(paths, target)) {
-        PrintError(QStringLiteral("Refusé : %1 est un fichier du registre ; choisissez un autre nom, par exemple fiches.csv.").arg(target));
-        return ExitUsage;
+    OutputFile output;
+    OutputRefusal refusal;
+    if (!OpenOutput(paths, target, target, QStringLiteral("fiches.csv"), &output, &refusal)) {
+        PrintError(refusal.Message);
+        return refusal.Status;
     }
-    // Written aside and renamed at the end: a failed export leaves an older file whole.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-        PrintError(QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(target, FileErrorText(file)));
+    QString problem;
+    output.Device.write(csv);
+    if (!CommitOutput(&output, &problem)) {
+        PrintError(problem);
         return ExitProblem;
     }
-    PrintOut(QStringLiteral("%1 fiches exportées dans %2.").arg(recordCount).arg(target));
+    PrintDone(output, QStringLiteral("%1 fiches exportées dans %2.").arg(recordCount).arg(target));
     return ExitOk;
 }
 
