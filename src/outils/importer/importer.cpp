@@ -7,6 +7,7 @@
 #include "outils/common/recovery.h"
 #include "outils/common/register.h"
 #include "outils/sauvegarder/sauvegarder.h"
+#include "outils/sauvegarder/sauvegardes.h"
 #include "register/datafiles.h"
 #include "outils/tableur/recordrows.h"
 #include "register/fileerror.h"
@@ -44,7 +45,8 @@ const char ImporterHelp[] =
     "    --essai      dit ce qui serait fait, sans rien écrire.\n"
     "    --point      quantités et prix écrits avec un point (tableur en anglais).\n"
     "    Tout le fichier est vérifié d'abord : au moindre problème, rien n'est écrit.\n"
-    "    Une sauvegarde est faite dans SAUVEGARDES/ avant d'écrire.\n"
+    "    Une sauvegarde est faite avant d'écrire, dans\n"
+    "    SAUVEGARDES/AAAA-MM-JJ_HHMMSS-avant-import (les 20 dernières sont gardées).\n"
     "    Refuse tant que Fichora a ce registre ouvert.\n"
     "    Exemple : fichora-outils exporter fiches.csv, modifier fiches.csv dans\n"
     "    le tableur, puis fichora-outils importer fiches.csv --remplacer";
@@ -223,7 +225,7 @@ int ImportInto(DataFiles &files, const RegisterPaths &paths, const QString &file
         return ExitOk;
     }
     QString backup;
-    if (!BackupRegister(paths, &backup, &problem)) {
+    if (!BackupRegister(paths, BackupKind::BeforeImport, &backup, &problem)) {
         PrintError(problem + QStringLiteral("\nSans sauvegarde, rien n'a été importé."));
         return ExitProblem;
     }
@@ -237,6 +239,7 @@ int ImportInto(DataFiles &files, const RegisterPaths &paths, const QString &file
         return ExitProblem;
     }
     PrintOut(QStringLiteral("%1 : %2 ; sauvegarde d'avant dans %3.").arg(file, Description(plan, replace, false), Shown(paths, backup)));
+    RemoveOldCommandBackups(paths, BackupKind::BeforeImport, backup);
     return ExitOk;
 }
 
@@ -277,6 +280,10 @@ int Importer(const QStringList &words)
         return ExitProblem;
     QByteArray bytes;
     QString reason;
+    if (QFileInfo(file).isDir()) {
+        PrintError(QStringLiteral("Impossible de lire %1 : c'est un dossier, pas un fichier CSV.").arg(file));
+        return ExitProblem;
+    }
     if (!ReadFile(file, &bytes, &reason)) {
         PrintError(QStringLiteral("Impossible de lire le fichier %1 : %2.").arg(file, reason));
         return ExitProblem;

@@ -19,10 +19,12 @@ const char RestaurerHelp[] =
     "fichora-outils restaurer [SAUVEGARDE]\n"
     "    Sans argument : la liste des sauvegardes de SAUVEGARDES/, la plus\n"
     "    récente d'abord.\n"
-    "    Avec le nom d'une sauvegarde (AAAA-MM-JJ_HHMMSS) : remet ses fichiers\n"
-    "    VORNIKEL.DON et VORNIKEL.IMP à la place de ceux du registre, tout ou\n"
-    "    rien. L'état présent est d'abord sauvegardé dans SAUVEGARDES/, ce qui\n"
-    "    permet de revenir en arrière. VORNIKEL.CFG n'est pas touché.\n"
+    "    Avec le nom d'une sauvegarde (AAAA-MM-JJ_HHMMSS, suivi de -avant-import\n"
+    "    ou -avant-restauration pour celles faites avant ces commandes) : remet\n"
+    "    ses fichiers VORNIKEL.DON et VORNIKEL.IMP à la place de ceux du\n"
+    "    registre, tout ou rien. L'état présent est d'abord sauvegardé dans\n"
+    "    SAUVEGARDES/, ce qui permet de revenir en arrière. VORNIKEL.CFG n'est\n"
+    "    pas touché.\n"
     "    Refuse tant que Fichora a ce registre ouvert.";
 
 namespace {
@@ -42,9 +44,12 @@ int ListBackups(const RegisterPaths &paths)
     return ExitOk;
 }
 
-// The backup's folder: a name under SAUVEGARDES/, or a path to it.
+// The backup's folder: a name under SAUVEGARDES/, or a path to it; empty
+// when the name is not that of a backup (a folder left by a backup cut short).
 QString BackupFolder(const RegisterPaths &paths, const QString &chosen)
 {
+    if (!IsBackupName(QFileInfo(QDir::cleanPath(chosen)).fileName()))
+        return QString();
     const QString underParent = paths.Folder + QStringLiteral("SAUVEGARDES/") + chosen;
     return QFileInfo(underParent).isDir() ? underParent : QFileInfo(chosen).absoluteFilePath();
 }
@@ -85,7 +90,7 @@ int PutInPlace(const RegisterPaths &paths, const QString &folder, const QByteArr
         }
         RecoverDataFiles(files);
         QString before, problem;
-        if (!BackupRegister(paths, &before, &problem)) {
+        if (!BackupRegister(paths, BackupKind::BeforeRestore, &before, &problem)) {
             CloseDataFiles(files);
             PrintError(problem + QStringLiteral("\nSans sauvegarde de l'état présent, rien n'a été restauré."));
             return ExitProblem;
@@ -97,6 +102,7 @@ int PutInPlace(const RegisterPaths &paths, const QString &folder, const QByteArr
         CloseDataFiles(files);
         PrintOut(QStringLiteral("Sauvegarde %1 restaurée (VORNIKEL.DON, VORNIKEL.IMP) ; l'état d'avant est dans %2.")
                      .arg(Shown(paths, folder), Shown(paths, before)));
+        RemoveOldCommandBackups(paths, BackupKind::BeforeRestore, before);
         return ExitOk;
     } catch (const FileError &failure) {
         DiscardDataWrites(files);
@@ -117,6 +123,11 @@ int Restaurer(const QStringList &words)
     if (arguments.Positional.isEmpty())
         return ListBackups(paths);
     const QString folder = BackupFolder(paths, arguments.Positional.at(0));
+    if (folder.isEmpty()) {
+        PrintError(QStringLiteral("%1 n'est pas le nom d'une sauvegarde (AAAA-MM-JJ_HHMMSS). « fichora-outils restaurer » "
+                                  "donne la liste des sauvegardes.").arg(arguments.Positional.at(0)));
+        return ExitProblem;
+    }
     if (!QFileInfo(folder).isDir()) {
         PrintError(QStringLiteral("La sauvegarde %1 est introuvable. « fichora-outils restaurer » donne la liste des "
                                   "sauvegardes.").arg(arguments.Positional.at(0)));

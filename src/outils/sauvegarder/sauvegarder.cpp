@@ -26,7 +26,12 @@ const char SauvegarderHelp[] =
     "    --quotidienne  la sauvegarde du jour, faite au lancement depuis le menu :\n"
     "        rien s'il y en a déjà une d'aujourd'hui, si Fichora a le registre\n"
     "        ouvert ou s'il n'a encore aucune fiche ; sinon copie, puis ne garde\n"
-    "        que les 14 sauvegardes datées les plus récentes.";
+    "        que les 14 sauvegardes datées les plus récentes (celle qui vient\n"
+    "        d'être faite en est toujours). Celles faites avant une importation\n"
+    "        ou une restauration (-avant-import, -avant-restauration) sont\n"
+    "        comptées à part : les 20 plus récentes sont gardées.\n"
+    "    Le dossier SAUVEGARDES/.en-cours-NNN d'une sauvegarde interrompue\n"
+    "    est supprimé à la sauvegarde suivante.";
 
 namespace {
 
@@ -110,13 +115,13 @@ bool ReadSources(const RegisterPaths &paths, QByteArray sources[3], QString *err
 
 // The folder takes its dated name only once all of it is on the disk; a
 // second in which one exists already gets -2, -3...
-bool NameBackup(const RegisterPaths &paths, const QString &temporary, QString *folder, QString *error)
+bool NameBackup(const RegisterPaths &paths, BackupKind kind, const QString &temporary, QString *folder, QString *error)
 {
     const QString stamp = BackupParent(paths) + QLatin1Char('/')
                           + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
     QString reason;
     for (int n = 1; n < 1000; ++n) {
-        *folder = n == 1 ? stamp : stamp + QStringLiteral("-%1").arg(n);
+        *folder = (n == 1 ? stamp : stamp + QStringLiteral("-%1").arg(n)) + BackupSuffix(kind);
         if (Platform::RenameNew(temporary, *folder, &reason))
             break;
         if (!QFileInfo::exists(*folder) || n == 999) {
@@ -135,12 +140,12 @@ bool NameBackup(const RegisterPaths &paths, const QString &temporary, QString *f
 int CopyRegister(const RegisterPaths &paths, bool daily)
 {
     QString folder, error;
-    if (!BackupRegister(paths, &folder, &error)) {
+    if (!BackupRegister(paths, BackupKind::Copy, &folder, &error)) {
         PrintError(error + QStringLiteral("\nAucune sauvegarde n'a été faite."));
         return ExitProblem;
     }
     // Only after a good copy, so that the newest backup is always a whole one.
-    if (daily && !RemoveOldBackups(paths, KeptDailyBackups, &error)) {
+    if (daily && !RemoveOldBackups(paths, BackupKind::Copy, QFileInfo(folder).fileName(), KeptDailyBackups, &error)) {
         PrintError(error);
         return ExitProblem;
     }
@@ -153,12 +158,13 @@ int CopyRegister(const RegisterPaths &paths, bool daily)
 // Into a folder of its own that no one counts as a backup, each file
 // flushed, the folder flushed, then renamed to its dated name and SAUVEGARDES
 // flushed: a power cut at any moment leaves either no new backup or a whole one.
-bool BackupRegister(const RegisterPaths &paths, QString *folder, QString *error)
+bool BackupRegister(const RegisterPaths &paths, BackupKind kind, QString *folder, QString *error)
 {
     folder->clear();
     QByteArray sources[3];
     if (!MakeBackupParent(paths, error) || !ReadSources(paths, sources, error))
         return false;
+    RemoveAbandonedBackups(paths);
     const QString temporary = BackupParent(paths) + QStringLiteral("/.en-cours-%1").arg(QCoreApplication::applicationPid());
     QDir(temporary).removeRecursively();
     QString reason;
@@ -174,12 +180,19 @@ bool BackupRegister(const RegisterPaths &paths, QString *folder, QString *error)
         *error = QStringLiteral("Impossible d'enregistrer sur le disque le dossier %1 : %2.").arg(Shown(paths, temporary), reason);
         ok = false;
     }
-    if (ok && NameBackup(paths, temporary, folder, error))
+    if (ok && NameBackup(paths, kind, temporary, folder, error))
         return true;
     // A half-made copy would pass for a good one later.
     QDir(folder->isEmpty() ? temporary : *folder).removeRecursively();
     folder->clear();
     return false;
+}
+
+void RemoveOldCommandBackups(const RegisterPaths &paths, BackupKind kind, const QString &newest)
+{
+    QString error;
+    if (!RemoveOldBackups(paths, kind, QFileInfo(newest).fileName(), KeptCommandBackups, &error))
+        PrintError(QStringLiteral("Attention : ") + error);
 }
 
 int Sauvegarder(const QStringList &words)

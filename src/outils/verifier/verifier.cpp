@@ -6,6 +6,7 @@
 #include "outils/common/recovery.h"
 #include "outils/common/register.h"
 #include "outils/common/report.h"
+#include "outils/sauvegarder/sauvegardes.h"
 #include "register/configfile.h"
 #include "register/constants.h"
 #include "register/datafiles.h"
@@ -194,6 +195,8 @@ int Verifier(const QStringList &words)
     try {
         ReportRecovery(RecoverInterruptedWrite(paths), report);
         ReportSetAsideJournals(paths, report);
+        for (const QString &name : AbandonedBackups(paths))
+            AddRemark(report, QStringLiteral("%1 : sauvegarde interrompue, incomplète ; la prochaine sauvegarde la supprime.").arg(name));
     } catch (const FileError &failure) {
         AddProblem(report, failure.Message);
     }
