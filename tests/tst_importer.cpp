@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace OutilsSupport;
@@ -127,8 +128,15 @@ private slots:
         QTest::newRow("price that is no number")
             << Header + "Chaise;;;;;;;1;douze;;0\r\n" << QStringList{} << "ligne 2, colonne « Prix » : « douze » n'est pas un nombre";
         QTest::newRow("a text with line breaks is one row")
-            << Header + "\"deux\r\nlignes\";;;;;;;1;2;;0\r\nTable;;;;;;;trois;2;;0\r\n" << QStringList{}
-            << "ligne 3, colonne « Quantité » : « trois » n'est pas un nombre";
+            << Header + "\"deux\r\nlignes\";;;;;;;1;2;;0\r\nTable;;;;;;;1;2;;x\r\n" << QStringList{}
+            << "ligne 3, colonne « Marque » : « x » n'est pas une marque";
+        // A card's fields are boxes of one line: what no card holds yet is refused.
+        QTest::newRow("line break in a new text")
+            << Header + "Chaise;;;;;;;1;2;;0\r\n\"deux\nlignes\";;;;;;;1;2;;0\r\n" << QStringList{}
+            << "ligne 3, colonne « Désignation » : le texte contient un caractère de contrôle ([U+000A])";
+        QTest::newRow("tab in a new text, in place of a card")
+            << Header + "Occup\xc3\xa9" "e;;;;;;;1;2;;0\r\nCha\tise;;;;;;;1;2;;0\r\n" << QStringList{"--remplacer"}
+            << "ligne 3, colonne « Désignation » : le texte contient un caractère de contrôle ([U+0009])";
         QTest::newRow("control character in a text")
             << Header + "Cha\x1b[31mise;;;;;;;1;2;;0\r\n" << QStringList{}
             << "ligne 2, colonne « Désignation » : le texte contient un caractère de contrôle ([U+001B])";
@@ -149,6 +157,8 @@ private slots:
             << QByteArray("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) << QStringList{} << "c'est un classeur (.ods, .xlsx, .xls), pas un fichier CSV";
         QTest::newRow("no such file") << QByteArray() << QStringList{"--fichier-absent"}
                                       << "Impossible de lire le fichier absent.csv : le fichier ou le dossier n'existe pas.";
+        QTest::newRow("a folder") << QByteArray() << QStringList{"--dossier"}
+                                  << "Impossible de lire PHOTOS : c'est un dossier, pas un fichier CSV.";
     }
 
     void refusals()
@@ -161,8 +171,12 @@ private slots:
                                      {399, Record({"", "", "", "", "", "", "", "", "", "photo.jpg"})}});
         folder.Write("liste.csv", csv);
         const QByteArray data = folder.Read("VORNIKEL.DON"), marks = folder.Read("VORNIKEL.IMP");
-        const bool absent = options.removeAll("--fichier-absent") > 0;
-        const Outcome outcome = Run(folder.Path(), QStringList{"importer", absent ? "absent.csv" : "liste.csv"} + options);
+        const bool folderGiven = options.removeAll("--dossier") > 0;
+        const bool absent = options.removeAll("--fichier-absent") > 0 || folderGiven;
+        if (folderGiven)
+            QVERIFY(QDir(folder.Path()).mkpath("PHOTOS"));
+        const QString file = folderGiven ? "PHOTOS" : absent ? "absent.csv" : "liste.csv";
+        const Outcome outcome = Run(folder.Path(), QStringList{"importer", file} + options);
         QCOMPARE(outcome.Status, 1);
         QVERIFY2(outcome.Text().contains(expected), qPrintable(outcome.Text()));
         QVERIFY2(outcome.Text().contains(absent ? "Impossible de lire" : "rien n'a été écrit"), qPrintable(outcome.Text()));
@@ -198,13 +212,18 @@ private slots:
         const Outcome exported = Run(source.Path(), QStringList{"exporter", "fiches.csv"} + options);
         QCOMPARE(exported.Status, 0);
 
-        // The target holds the source's quantities and prices alone: a text
-        // that is no number comes back only into a record that holds it.
+        // The target holds the source's quantities and prices alone, and its
+        // texts of more than one line: a text that is no number, or has a
+        // tab or a line break, comes back only into a record that holds it.
         RegisterFolder target(source.Read("VORNIKEL.CFG"));
         QMap<int, RecordData> numbers;
+        static const QRegularExpression lineBreak(QStringLiteral("[\t\r\n]"));
         for (int r = 0; r < RecordCount; ++r) {
             const RecordData data = ReadBack(source, r);
             numbers[r] = Record({"", "", "", "", "", "", "", data.Fields[QuantityField - 1], data.Fields[AmountField - 1]});
+            for (int f = 0; f < FieldsPerRecord; ++f)
+                if (data.Fields[f].contains(lineBreak))
+                    numbers[r].Fields[f] = data.Fields[f];
         }
         MakeRegister(target.Path(), numbers);
         target.Write("fiches.csv", source.Read("fiches.csv"));

@@ -70,13 +70,18 @@ bool MapColumns(const CsvTable &table, const QStringList &captions, QList<int> *
     return true;
 }
 
+QString ControlCharacterProblem(QChar c)
+{
+    return QStringLiteral("le texte contient un caractère de contrôle (%1), qu'une fiche ne peut pas garder").arg(ShownText(c));
+}
+
 // Why `text` cannot go into field `field`, or nothing.
 QString FieldProblem(const QString &text, int field)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (IsControlCharacter(c))
-            return QStringLiteral("le texte contient un caractère de contrôle (%1), qu'une fiche ne peut pas garder").arg(ShownText(c));
+            return ControlCharacterProblem(c);
         if (!IsCp1252Character(c)) {
             const qsizetype width = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
             const QString character = text.mid(i, width);
@@ -88,6 +93,18 @@ QString FieldProblem(const QString &text, int field)
     const int maxLength = FieldMaxLength[field - 1];
     if (text.size() > maxLength)
         return QStringLiteral("%1 caractères, le champ en contient au plus %2").arg(text.size()).arg(maxLength);
+    return QString();
+}
+
+// A card's fields are boxes of one line: a tab or a line break comes in only
+// where the card holds that very text already, so that a register exported
+// and imported back stays as it was.
+QString LineBreakProblem(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return ControlCharacterProblem(c);
+    }
     return QString();
 }
 
@@ -218,6 +235,11 @@ bool RecordFromRow(const ImportedRows &rows, const ImportedRow &row, const Recor
             continue;
         const QString &incoming = row.Data.Fields[f - 1];
         if (f != QuantityField && f != AmountField) {
+            const QString fault = incoming == current.Fields[f - 1] ? QString() : LineBreakProblem(incoming);
+            if (!fault.isEmpty()) {
+                *problem = QStringLiteral("ligne %1, colonne « %2 » : %3.").arg(row.Row).arg(ShownText(rows.Titles[f - 1]), fault);
+                return false;
+            }
             record->Fields[f - 1] = incoming;
             continue;
         }
