@@ -87,7 +87,7 @@ end_case
 
 start_case
 (cd "$mnt/r" && $import_a >/dev/null && "$outils" sauvegarder >/dev/null) || fail "sauvegarder failed"
-backup=$(ls "$mnt/r/SAUVEGARDES" | tail -n 1)
+backup=$(ls "$mnt/r/SAUVEGARDES" | grep -v -- -avant- | tail -n 1)
 cut_and_remount
 [ "$(state "$mnt/r")" = "${imports[1]}" ] || fail "an import said done, then lost in a power cut"
 [ -n "$backup" ] && cmp -s "$mnt/r/SAUVEGARDES/$backup/VORNIKEL.DON" "$mnt/r/VORNIKEL.DON" \
@@ -96,6 +96,23 @@ cut_and_remount
 (cd "$mnt/r" && $import_b >/dev/null && "$outils" restaurer "$backup" >/dev/null) || fail "restaurer failed"
 cut_and_remount
 [ "$(state "$mnt/r")" = "${imports[1]}" ] || fail "a restore said done, then lost in a power cut"
+end_case
+
+# exporter's CSV over an older one, and catalogue's new PDF, each cut right
+# after « done »: it is there, whole, under its name, and nothing aside.
+start_case
+printf 'ancien\n' >"$mnt/r/fiches.csv" && sync -f "$mnt"
+(cd "$mnt/r" && $import_a >/dev/null && "$outils" exporter fiches.csv >/dev/null) || fail "exporter failed"
+(cd "$mnt/r" && "$outils" exporter) >"$work/fiches.csv" || fail "exporter failed"
+cut_and_remount
+cmp -s "$mnt/r/fiches.csv" "$work/fiches.csv" || fail "an export said done, then the older file back after a power cut"
+[ -z "$(ls -A "$mnt/r" | grep '^\.')" ] || fail "a file written aside was left: $(ls -A "$mnt/r")"
+end_case
+
+start_case
+(cd "$mnt/r" && "$outils" catalogue catalogue.pdf >/dev/null && cp catalogue.pdf "$work/catalogue.pdf") || fail "catalogue failed"
+cut_and_remount
+cmp -s "$mnt/r/catalogue.pdf" "$work/catalogue.pdf" || fail "a catalogue said done, then lost in a power cut"
 end_case
 
 start_case
