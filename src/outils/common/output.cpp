@@ -105,10 +105,9 @@ bool FinishAside(OutputFile *output, QString *reason)
 {
     if (!Platform::SyncData(output->Fd, reason))
         return false;
-    if (output->KeptMode >= 0 && ::fchmod(output->Fd, mode_t(output->KeptMode)) != 0) {
-        *reason = SystemErrorText(errno);
-        return false;
-    }
+    // Best effort: a FAT memory stick has no permissions to keep.
+    if (output->KeptMode >= 0)
+        (void)::fchmod(output->Fd, mode_t(output->KeptMode));
     if (output->Temporary.isEmpty() && !NameAside(output, reason))
         return false;
     return Platform::CloseChecked(output->Fd, reason);
