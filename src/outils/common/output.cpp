@@ -123,9 +123,24 @@ bool Rename(OutputFile *output, QString *reason)
     return true;
 }
 
-OutputRefusal Refused(const QString &message, int status)
+// Why `target` may not be written, or nothing; `existing` is null when it does not exist.
+QString Refusal(const RegisterPaths &paths, const QString &target, const struct stat *existing, const QString &shown,
+                const QString &example)
 {
-    return OutputRefusal{message, status};
+    if (existing && S_ISDIR(existing->st_mode))
+        return QStringLiteral("Refusé : %1 est un dossier ; donnez le nom d'un fichier, par exemple %2.").arg(shown, example);
+    if (existing && S_ISBLK(existing->st_mode))
+        return QStringLiteral("Refusé : %1 est un disque ; donnez le nom d'un fichier, par exemple %2.").arg(shown, example);
+    if (IsRegisterFile(paths, target))
+        return QStringLiteral("Refusé : %1 est un fichier du registre ; choisissez un autre nom, par exemple %2.").arg(shown, example);
+    return QString();
+}
+
+bool IsStandardOutput(const struct stat &existing)
+{
+    struct stat standardOutput;
+    return ::fstat(STDOUT_FILENO, &standardOutput) == 0 && standardOutput.st_dev == existing.st_dev
+           && standardOutput.st_ino == existing.st_ino;
 }
 
 } // namespace
@@ -136,26 +151,19 @@ bool OpenOutput(const RegisterPaths &paths, const QString &target, const QString
     output->Shown = shown;
     struct stat existing;
     const bool exists = ::stat(Encoded(target).constData(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) {
-        *refusal = Refused(QStringLiteral("Refusé : %1 est un dossier ; donnez le nom d'un fichier, par exemple %2.").arg(shown, example), ExitUsage);
+    refusal->Message = Refusal(paths, target, exists ? &existing : nullptr, shown, example);
+    if (!refusal->Message.isEmpty()) {
+        refusal->Status = ExitUsage;
         return false;
     }
-    if (exists && S_ISBLK(existing.st_mode)) {
-        *refusal = Refused(QStringLiteral("Refusé : %1 est un disque ; donnez le nom d'un fichier, par exemple %2.").arg(shown, example), ExitUsage);
-        return false;
-    }
-    if ((!exists || S_ISREG(existing.st_mode)) && IsRegisterFile(paths, target)) {
-        *refusal = Refused(QStringLiteral("Refusé : %1 est un fichier du registre ; choisissez un autre nom, par exemple %2.").arg(shown, example), ExitUsage);
-        return false;
-    }
-    struct stat standardOutput;
-    output->StandardOutput = exists && ::fstat(STDOUT_FILENO, &standardOutput) == 0
-                             && standardOutput.st_dev == existing.st_dev && standardOutput.st_ino == existing.st_ino;
+    output->StandardOutput = exists && IsStandardOutput(existing);
     int error = 0;
-    const bool opened = exists && (!S_ISREG(existing.st_mode) || output->StandardOutput) ? OpenInPlace(target, output, &error)
-                                                             : OpenAside(target, exists ? &existing : nullptr, output, &error);
+    const bool opened = exists && (!S_ISREG(existing.st_mode) || output->StandardOutput)
+                            ? OpenInPlace(target, output, &error)
+                            : OpenAside(target, exists ? &existing : nullptr, output, &error);
     if (!opened || !output->Device.open(output->Fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-        *refusal = Refused(QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(shown, SystemErrorText(opened ? EBADF : error)), ExitProblem);
+        refusal->Message = QStringLiteral("Impossible d'écrire le fichier %1 : %2.").arg(shown, SystemErrorText(opened ? EBADF : error));
+        refusal->Status = ExitProblem;
         DiscardOutput(output);
         return false;
     }
