@@ -592,12 +592,14 @@ private slots:
     }
 
     // A store that fails ends the command with the message, its writes taken
-    // back at once: no feature swallows a file error.
+    // back at once: no feature swallows a file error. The record stays as it
+    // was before the command, and the window stays open.
     void failedStoreEndsAddPhotoWithItsMessage()
     {
         RegisterFolder folder;
         WritePhotos(folder, Photos);
         auto window = StartWindow();
+        TypeInto(window->Text[1], QStringLiteral("tapé"));
         const QByteArray data = folder.Read("VORNIKEL.DON");
         static int dataFd = -1;
         dataFd = window->Files.DataFd;
@@ -609,8 +611,11 @@ private slots:
         QTest::mouseClick(window->OpenFile, Qt::LeftButton);
         QCOMPARE(Platform::RecordedMessages().size(), 1);
         QVERIFY(Platform::RecordedMessages().first().contains(QStringLiteral("le disque est plein")));
-        QCOMPARE(Platform::RecordedExitCode(), 1);
+        QCOMPARE(Platform::RecordedExitCode(), -1);
         QCOMPARE(folder.Read("VORNIKEL.DON"), data);
+        QCOMPARE(window->Text[1]->text(), QStringLiteral("tapé"));
+        QCOMPARE(window->Text[PhotoField]->text(), QString());
+        QCOMPARE(Shown(*window), QStringLiteral("PHOTO.JPG"));
     }
 
     void unreadableDecorationsAreLeftOut_data()

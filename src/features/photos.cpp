@@ -9,7 +9,6 @@
 #include "register/constants.h"
 #include "register/cp1252.h"
 #include "register/photolist.h"
-#include "register/systemerror.h"
 #include "services/handlers.h"
 #include "window/form1.h"
 
@@ -143,10 +142,10 @@ QString CopyIntoPhotoFolder(Form1 &window, const QString &path, int room)
     if (QFileInfo::exists(target))
         return free;
     QDir().mkpath(window.PhotoFolder);
-    int error = 0;
-    if (!Platform::CopyFileDurably(path, target, &error)) {
+    QString reason;
+    if (!Platform::CopyFileDurably(path, target, &reason)) {
         Platform::ShowError(&window, QStringLiteral("La photo « %1 » n'a pas pu être copiée dans le dossier PHOTOS : %2.")
-                                         .arg(name, SystemErrorText(error)));
+                                         .arg(name, reason));
         return QString();
     }
     return free;
