@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <vector>
 #include <unistd.h>
 
 using namespace TestSupport;
@@ -574,6 +575,55 @@ private slots:
             QCOMPARE(folder.Read("VORNIKEL.DON"), before);
         else
             QCOMPARE(Slot(folder.Read("VORNIKEL.DON"), PhotoField), SlotFor(EncodeCp1252(after)));
+    }
+
+    // A photo copied in is on the disk before its name is: its bytes are
+    // flushed before its file is closed, and the folder after that, before the
+    // record that lists it is stored. Otherwise a power cut can leave the name
+    // with an empty file.
+    void copiedPhotoIsFlushedBeforeItIsListed()
+    {
+        struct Step
+        {
+            Platform::TestHooks::Operation Kind;
+            int Fd;
+            long long PhotoBytes;  // of a write: how many of them are the photo's, at their place
+        };
+        static std::vector<Step> steps;
+        static QByteArray photo;
+        steps.clear();
+        photo = CameraJpeg(Quadrants(QSize(400, 300)), 1);
+        RegisterFolder folder;
+        WritePhotos(folder, Photos);
+        QDir(folder.Path()).mkdir("ailleurs");
+        folder.Write("ailleurs/loin.jpg", photo);
+        auto window = StartWindow();
+        Platform::TestHooks::SetFileHook([](Platform::TestHooks::Operation kind, int fd, long long offset, const char *bytes, long long length) {
+            const bool photoBytes = kind == Platform::TestHooks::Operation::Write && length > 0
+                                    && photo.mid(qsizetype(offset), qsizetype(length)) == QByteArray(bytes, qsizetype(length));
+            steps.push_back({kind, fd, photoBytes ? length : 0});
+            return 0;
+        });
+        Platform::AnswerNextOpenDialog(folder.Path("ailleurs/loin.jpg"));
+        QTest::mouseClick(window->OpenFile, Qt::LeftButton);
+        Platform::TestHooks::SetFileHook(nullptr);
+
+        QCOMPARE(window->Text[PhotoField]->text(), QStringLiteral("loin.jpg"));
+        QCOMPARE(folder.Read("PHOTOS/loin.jpg"), photo);
+        using Kind = Platform::TestHooks::Operation;
+        size_t at = 0;
+        while (at < steps.size() && steps[at].PhotoBytes == 0)
+            ++at;
+        QVERIFY(at < steps.size());
+        const int copy = steps[at].Fd;
+        long long written = 0;
+        for (; at < steps.size() && steps[at].Kind == Kind::Write && steps[at].Fd == copy; ++at)
+            written += steps[at].PhotoBytes;
+        QCOMPARE(written, (long long)photo.size());
+        QVERIFY(at + 2 < steps.size());
+        QVERIFY2(steps[at].Kind == Kind::Sync && steps[at].Fd == copy, "the copy is not flushed after its last write");
+        QVERIFY2(steps[at + 1].Kind == Kind::Close && steps[at + 1].Fd == copy, "the copy is not closed, checked, after its flush");
+        QVERIFY2(steps[at + 2].Kind == Kind::Sync, "the folder is not flushed after the copy, before the record is stored");
     }
 
     void cancelledOpenDialogChangesNothing()
