@@ -580,9 +580,18 @@ private slots:
     // A photo copied in is on the disk before its name is: its bytes are
     // flushed before its file is closed, and the folder after that, before the
     // record that lists it is stored. Otherwise a power cut can leave the name
-    // with an empty file.
+    // with an empty file. A photo folder made for it is itself named durably
+    // first.
+    void copiedPhotoIsFlushedBeforeItIsListed_data()
+    {
+        QTest::addColumn<bool>("photoFolder");
+        QTest::newRow("into the photo folder") << true;
+        QTest::newRow("into a photo folder made for it") << false;
+    }
+
     void copiedPhotoIsFlushedBeforeItIsListed()
     {
+        QFETCH(bool, photoFolder);
         struct Step
         {
             Platform::TestHooks::Operation Kind;
@@ -594,7 +603,10 @@ private slots:
         steps.clear();
         photo = CameraJpeg(Quadrants(QSize(400, 300)), 1);
         RegisterFolder folder;
-        WritePhotos(folder, Photos);
+        if (photoFolder)
+            WritePhotos(folder, Photos);
+        else
+            QDir(folder.Path()).rmdir("PHOTOS");
         QDir(folder.Path()).mkdir("ailleurs");
         folder.Write("ailleurs/loin.jpg", photo);
         auto window = StartWindow();
@@ -615,6 +627,8 @@ private slots:
         while (at < steps.size() && steps[at].PhotoBytes == 0)
             ++at;
         QVERIFY(at < steps.size());
+        const bool namedFirst = at > 0 && steps[at - 1].Kind == Kind::Sync;
+        QVERIFY2(namedFirst || photoFolder, "the new photo folder is not flushed into the register's folder");
         const int copy = steps[at].Fd;
         long long written = 0;
         for (; at < steps.size() && steps[at].Kind == Kind::Write && steps[at].Fd == copy; ++at)
