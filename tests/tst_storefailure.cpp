@@ -132,7 +132,7 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("refused");
-        for (const char *command : {"move", "refresh", "search", "mark", "photo"})
+        for (const char *command : {"move", "refresh", "search", "mark", "photo", "print all off"})
             for (const char *refused : {"journal write", "journal flush", "data file write"})
                 QTest::addRow("%s, %s", command, refused) << command << refused;
         // The first command of a session starts the journal afresh: the
@@ -153,6 +153,9 @@ private slots:
         const QByteArray marks = folder.Read("VORNIKEL.IMP");
         const QString total = window->Total->text();
         const int journal = window->Files.Journal.Fd;
+        const bool printAll = command == QLatin1String("print all off");
+        if (printAll)
+            QTest::mouseClick(window->ImpT, Qt::LeftButton);
         if (refused == QLatin1String("journal flush"))
             Refuse(Operation::Sync, journal, 1);
         else
@@ -167,6 +170,8 @@ private slots:
             QTest::mouseClick(window->Rech, Qt::LeftButton);
         else if (command == QLatin1String("mark"))
             QTest::mouseClick(window->ImpYN, Qt::LeftButton);
+        else if (printAll)
+            QTest::mouseClick(window->ImpT, Qt::LeftButton);
         else {
             Platform::AnswerNextOpenDialog(folder.Path("PHOTOS/chat.jpg"));
             QTest::mouseClick(window->OpenFile, Qt::LeftButton);
@@ -186,6 +191,9 @@ private slots:
         QCOMPARE(window->Text[1]->text(), QStringLiteral("tapé"));
         QCOMPARE(window->Text[PhotoField]->text(), QString());
         QCOMPARE(window->ImpYN->isChecked(), marked);
+        // Leaving print-all mode, which clears every mark, did not happen.
+        QCOMPARE(window->ImpT->isChecked(), printAll);
+        QCOMPARE(window->ImpYN->isEnabled(), !printAll);
         QCOMPARE(window->Total->text(), total);
 
         // Space is free again: the next move stores the card as it is shown.
