@@ -132,7 +132,7 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("refused");
-        for (const char *command : {"move", "refresh", "search", "mark", "photo", "print all off"})
+        for (const char *command : {"move", "refresh", "search", "mark", "photo", "print all off", "clear", "delete"})
             for (const char *refused : {"journal write", "journal flush", "data file write"})
                 QTest::addRow("%s, %s", command, refused) << command << refused;
         // The first command of a session starts the journal afresh: the
@@ -156,6 +156,9 @@ private slots:
         const bool printAll = command == QLatin1String("print all off");
         if (printAll)
             QTest::mouseClick(window->ImpT, Qt::LeftButton);
+        const bool deletes = command == QLatin1String("clear") || command == QLatin1String("delete");
+        if (deletes)
+            window->Efface1->setChecked(command == QLatin1String("clear"));
         if (refused == QLatin1String("journal flush"))
             Refuse(Operation::Sync, journal, 1);
         else
@@ -172,6 +175,8 @@ private slots:
             QTest::mouseClick(window->ImpYN, Qt::LeftButton);
         else if (printAll)
             QTest::mouseClick(window->ImpT, Qt::LeftButton);
+        else if (deletes)
+            QTest::mouseClick(window->Efface, Qt::LeftButton);
         else {
             Platform::AnswerNextOpenDialog(folder.Path("PHOTOS/chat.jpg"));
             QTest::mouseClick(window->OpenFile, Qt::LeftButton);
