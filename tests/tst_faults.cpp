@@ -173,9 +173,10 @@ private slots:
         QCOMPARE(folder.Read("VORNIKEL.IMP"), QByteArray(802, '\0'));
     }
 
-    // The disk fills in the middle of a store: the user is told, the program
-    // ends, and nothing outside that record has changed.
-    void fullDiskDuringAMoveIsReported()
+    // The disk refuses the middle of a store: the user is told, the window
+    // stays on the record with what was typed, nothing outside it changes, and
+    // the next move, once the disk takes writes again, stores it.
+    void fullDiskDuringAMoveKeepsTheTyping()
     {
         RegisterFolder folder;
         QByteArray data = BlankRecordBytes().repeated(401);
@@ -195,11 +196,22 @@ private slots:
         scroll->setValue(301);
         setrlimit(RLIMIT_FSIZE, &saved);
 
-        QCOMPARE(Platform::RecordedExitCode(), 1);
-        QVERIFY2(Platform::RecordedMessages().value(0).contains("VORNIKEL.DON"), qPrintable(Platform::RecordedMessages().value(0)));
+        QCOMPARE(Platform::RecordedExitCode(), -1);
+        QCOMPARE(Platform::RecordedMessages().size(), 1);
+        QVERIFY2(Platform::RecordedMessages().value(0).startsWith(QStringLiteral("Rien n'a été enregistré"))
+                     && Platform::RecordedMessages().value(0).contains(QStringLiteral("le fichier est trop grand")),
+                 qPrintable(Platform::RecordedMessages().value(0)));
+        QCOMPARE(scroll->value(), 300);
+        QCOMPARE(window->Record->text(), QStringLiteral("301"));
+        QCOMPARE(window->Text[4]->text(), QStringLiteral("jamais écrit en entier"));
+        QCOMPARE(folder.Read("VORNIKEL.DON"), data);
+
+        scroll->setValue(301);
         window->close();
+        QVERIFY(!window->isVisible());
         const QByteArray after = folder.Read("VORNIKEL.DON");
         QCOMPARE(after.left(300 * RecordLength), data.left(300 * RecordLength));
+        QCOMPARE(Slot(after, 3004), SlotFor("jamais \xe9" "crit en entier"));
         QCOMPARE(after.mid(301 * RecordLength), data.mid(301 * RecordLength));
         QCOMPARE(folder.Read("VORNIKEL.IMP"), QByteArray(802, '\0'));
     }

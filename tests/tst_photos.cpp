@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <vector>
 #include <unistd.h>
 
 using namespace TestSupport;
@@ -576,6 +577,69 @@ private slots:
             QCOMPARE(Slot(folder.Read("VORNIKEL.DON"), PhotoField), SlotFor(EncodeCp1252(after)));
     }
 
+    // A photo copied in is on the disk before its name is: its bytes are
+    // flushed before its file is closed, and the folder after that, before the
+    // record that lists it is stored. Otherwise a power cut can leave the name
+    // with an empty file. A photo folder made for it is itself named durably
+    // first.
+    void copiedPhotoIsFlushedBeforeItIsListed_data()
+    {
+        QTest::addColumn<bool>("photoFolder");
+        QTest::newRow("into the photo folder") << true;
+        QTest::newRow("into a photo folder made for it") << false;
+    }
+
+    void copiedPhotoIsFlushedBeforeItIsListed()
+    {
+        QFETCH(bool, photoFolder);
+        struct Step
+        {
+            Platform::TestHooks::Operation Kind;
+            int Fd;
+            long long PhotoBytes;  // of a write: how many of them are the photo's, at their place
+        };
+        static std::vector<Step> steps;
+        static QByteArray photo;
+        steps.clear();
+        photo = CameraJpeg(Quadrants(QSize(400, 300)), 1);
+        RegisterFolder folder;
+        if (photoFolder)
+            WritePhotos(folder, Photos);
+        else
+            QDir(folder.Path()).rmdir("PHOTOS");
+        QDir(folder.Path()).mkdir("ailleurs");
+        folder.Write("ailleurs/loin.jpg", photo);
+        auto window = StartWindow();
+        Platform::TestHooks::SetFileHook([](Platform::TestHooks::Operation kind, int fd, long long offset, const char *bytes, long long length) {
+            const bool photoBytes = kind == Platform::TestHooks::Operation::Write && length > 0
+                                    && photo.mid(qsizetype(offset), qsizetype(length)) == QByteArray(bytes, qsizetype(length));
+            steps.push_back({kind, fd, photoBytes ? length : 0});
+            return 0;
+        });
+        Platform::AnswerNextOpenDialog(folder.Path("ailleurs/loin.jpg"));
+        QTest::mouseClick(window->OpenFile, Qt::LeftButton);
+        Platform::TestHooks::SetFileHook(nullptr);
+
+        QCOMPARE(window->Text[PhotoField]->text(), QStringLiteral("loin.jpg"));
+        QCOMPARE(folder.Read("PHOTOS/loin.jpg"), photo);
+        using Kind = Platform::TestHooks::Operation;
+        size_t at = 0;
+        while (at < steps.size() && steps[at].PhotoBytes == 0)
+            ++at;
+        QVERIFY(at < steps.size());
+        const bool namedFirst = at > 0 && steps[at - 1].Kind == Kind::Sync;
+        QVERIFY2(namedFirst || photoFolder, "the new photo folder is not flushed into the register's folder");
+        const int copy = steps[at].Fd;
+        long long written = 0;
+        for (; at < steps.size() && steps[at].Kind == Kind::Write && steps[at].Fd == copy; ++at)
+            written += steps[at].PhotoBytes;
+        QCOMPARE(written, (long long)photo.size());
+        QVERIFY(at + 2 < steps.size());
+        QVERIFY2(steps[at].Kind == Kind::Sync && steps[at].Fd == copy, "the copy is not flushed after its last write");
+        QVERIFY2(steps[at + 1].Kind == Kind::Close && steps[at + 1].Fd == copy, "the copy is not closed, checked, after its flush");
+        QVERIFY2(steps[at + 2].Kind == Kind::Sync, "the folder is not flushed after the copy, before the record is stored");
+    }
+
     void cancelledOpenDialogChangesNothing()
     {
         RegisterFolder folder;
@@ -592,12 +656,14 @@ private slots:
     }
 
     // A store that fails ends the command with the message, its writes taken
-    // back at once: no feature swallows a file error.
+    // back at once: no feature swallows a file error. The record stays as it
+    // was before the command, and the window stays open.
     void failedStoreEndsAddPhotoWithItsMessage()
     {
         RegisterFolder folder;
         WritePhotos(folder, Photos);
         auto window = StartWindow();
+        TypeInto(window->Text[1], QStringLiteral("tapé"));
         const QByteArray data = folder.Read("VORNIKEL.DON");
         static int dataFd = -1;
         dataFd = window->Files.DataFd;
@@ -609,8 +675,11 @@ private slots:
         QTest::mouseClick(window->OpenFile, Qt::LeftButton);
         QCOMPARE(Platform::RecordedMessages().size(), 1);
         QVERIFY(Platform::RecordedMessages().first().contains(QStringLiteral("le disque est plein")));
-        QCOMPARE(Platform::RecordedExitCode(), 1);
+        QCOMPARE(Platform::RecordedExitCode(), -1);
         QCOMPARE(folder.Read("VORNIKEL.DON"), data);
+        QCOMPARE(window->Text[1]->text(), QStringLiteral("tapé"));
+        QCOMPARE(window->Text[PhotoField]->text(), QString());
+        QCOMPARE(Shown(*window), QStringLiteral("PHOTO.JPG"));
     }
 
     void unreadableDecorationsAreLeftOut_data()

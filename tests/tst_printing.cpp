@@ -294,7 +294,8 @@ private slots:
 
     // A data file that refuses the run's writes: the printer is not to blame,
     // so the failure is not swallowed. The command's writes, the typed record's
-    // included, are taken back at once and the message says why.
+    // included, are taken back at once and the message says why; the typed
+    // record stays on screen.
     void aFailedWriteEndsTheRunWithItsMessage()
     {
         RegisterFolder folder;
@@ -321,7 +322,9 @@ private slots:
         QCOMPARE(Platform::RecordedMessages().size(), 1);
         QVERIFY(Platform::RecordedMessages().first().contains(QStringLiteral("VORNIKEL.DON")));
         QVERIFY(Platform::RecordedMessages().first().contains(QStringLiteral("le fichier est trop grand")));
-        QCOMPARE(Platform::RecordedExitCode(), 1);
+        QCOMPARE(Platform::RecordedExitCode(), -1);
+        QCOMPARE(window->Text[1]->text(), QStringLiteral("Tenaille"));
+        QCOMPARE(window->Record->text(), QStringLiteral("1"));
         QCOMPARE(folder.Read("VORNIKEL.DON"), reg.Data);
         QCOMPARE(folder.Read("VORNIKEL.IMP"), reg.Marks);
     }

@@ -9,6 +9,7 @@
 #include "window/form1.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QCoreApplication>
 #include <QLocale>
 #include <QGroupBox>
@@ -17,6 +18,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -240,6 +248,55 @@ private slots:
         second->close();
         QCOMPARE(folder.Read("VORNIKEL.DON"), data);
         QCOMPARE(folder.Read("VORNIKEL.IMP"), marks);
+    }
+
+    // The register's lock held by another program, as fichora-outils holds it
+    // while it imports or restores: the message names who holds it, never
+    // « another window » when it is not one.
+    void registerHeldByAnotherProgramSaysWho_data()
+    {
+        QTest::addColumn<QByteArray>("holder");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("fichora-outils") << QByteArray("fichora-outils") << QStringLiteral("en cours d'utilisation par fichora-outils");
+        QTest::newRow("another program") << QByteArray("rsync") << QStringLiteral("utilisé par un autre programme");
+    }
+
+    void registerHeldByAnotherProgramSaysWho()
+    {
+        QFETCH(QByteArray, holder);
+        QFETCH(QString, said);
+        RegisterFolder folder;
+        folder.Write("VORNIKEL.DON", BlankDataFile());
+        folder.Write("VORNIKEL.IMP", QByteArray(802, '\0'));
+        const QByteArray path = QFile::encodeName(folder.Path("VORNIKEL.DON"));
+        int ready[2];
+        QVERIFY(pipe(ready) == 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            prctl(PR_SET_NAME, holder.constData());
+            const int fd = open(path.constData(), O_RDWR);
+            if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(ready[1], "x", 1) != 1)
+                _exit(1);
+            alarm(60);  // never outlives a test that failed to end it
+            pause();
+            _exit(0);
+        }
+        close(ready[1]);
+        char locked = 0;
+        const bool held = read(ready[0], &locked, 1) == 1;
+        close(ready[0]);
+        std::unique_ptr<Form1> window;
+        if (held)
+            window = StartWindow();
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        QVERIFY(held);
+        QCOMPARE(Platform::RecordedExitCode(), 1);
+        const QString message = Platform::RecordedMessages().value(0);
+        QVERIFY2(message.contains(said) && message.contains(QStringLiteral("Réessayez dans un moment"))
+                     && !message.contains(QStringLiteral("déjà ouvert")),
+                 qPrintable(message));
+        QCOMPARE(folder.Read("VORNIKEL.DON"), BlankDataFile());
     }
 
     // Qt's own dialogs speak the user's language: French under a French

@@ -92,6 +92,7 @@ void ConnectEvents(Form1 &window)
     On(window, list->Table, &QTableView::activated, GoToListedCard);
     On(window, list->Filter, &QLineEdit::returnPressed, GoToListedCard);
 
+    Direct(window, &Form1::CloseRequested, StoreBeforeClosing);
     Direct(window, &Form1::Closing, CloseCardList);
     Direct(window, &Form1::Closing, Shutdown);
     Direct(window, &Form1::BackgroundMouseMoved, BackgroundMouseMove);

@@ -8,8 +8,8 @@
 #include "platform/pictures.h"
 #include "register/constants.h"
 #include "register/cp1252.h"
+#include "register/fileaccess.h"
 #include "register/photolist.h"
-#include "register/systemerror.h"
 #include "services/handlers.h"
 #include "window/form1.h"
 
@@ -125,6 +125,16 @@ bool NameCanBeListed(Form1 &window, const QString &name)
     return true;
 }
 
+// A photo folder made for a copy survives a power cut with it: the
+// register's folder is flushed once it names the new one.
+bool MakePhotoFolder(const Form1 &window, QString *reason)
+{
+    const QString folder = QDir::cleanPath(window.PhotoFolder);
+    if (QFileInfo(folder).isDir())
+        return true;
+    return Platform::MakeFolder(folder, reason) && Platform::SyncFolder(window.ProgramFolder, reason);
+}
+
 // The photo copied into the photo folder under a free name that fits in
 // `room`: a file of that name is never written over, unless it holds the
 // same bytes, when it is taken as it is. Empty after a refusal.
@@ -142,11 +152,10 @@ QString CopyIntoPhotoFolder(Form1 &window, const QString &path, int room)
     const QString target = window.PhotoFolder + free;
     if (QFileInfo::exists(target))
         return free;
-    QDir().mkpath(window.PhotoFolder);
-    int error = 0;
-    if (!Platform::CopyFileDurably(path, target, &error)) {
+    QString reason;
+    if (!MakePhotoFolder(window, &reason) || !Platform::CopyFileDurably(path, target, &reason)) {
         Platform::ShowError(&window, QStringLiteral("La photo « %1 » n'a pas pu être copiée dans le dossier PHOTOS : %2.")
-                                         .arg(name, SystemErrorText(error)));
+                                         .arg(name, reason));
         return QString();
     }
     return free;

@@ -6,6 +6,8 @@
 #include "features/photos.h"
 #include "features/readconfiguration.h"
 #include "features/recordview.h"
+#include "platform/closequestion.h"
+#include "platform/lockholder.h"
 #include "platform/pictures.h"
 #include "platform/windowstate.h"
 #include "services/handlers.h"
@@ -45,14 +47,30 @@ void LoadDecorations(Form1 &window)
     }
 }
 
+// The window holds the register's lock as long as it is open; a command of
+// fichora-outils that writes (importer, restaurer) holds it for a moment.
+QString RegisterInUse(const Form1 &window)
+{
+    const QString path = QDir::toNativeSeparators(window.Files.DataPath);
+    const Platform::LockHolder holder = Platform::FindLockHolder(window.Files.DataFd);
+    if (holder.ThisProcess || holder.Program == QLatin1String("fichora"))
+        return QStringLiteral("Ce registre est déjà ouvert dans une autre fenêtre de Fichora (%1).\n"
+                              "Fermez-la avant de le rouvrir.").arg(path);
+    if (holder.Program == QLatin1String("fichora-outils"))
+        return QStringLiteral("Ce registre est en cours d'utilisation par fichora-outils, qui l'importe, le restaure "
+                              "ou le sauvegarde (%1).\nRéessayez dans un moment, quand la commande sera finie.").arg(path);
+    return QStringLiteral("Ce registre est utilisé par un autre programme, peut-être fichora-outils ou une autre "
+                          "fenêtre de Fichora (%1).\nRéessayez dans un moment ; s'il est ouvert dans une autre fenêtre "
+                          "de Fichora, fermez-la d'abord.").arg(path);
+}
+
 void OpenRegister(Form1 &window)
 {
     OpenDataFiles(window.Files, window.ProgramFolder, window.BaseName);
     if (!LockDataFiles(window.Files)) {
-        const QString path = QDir::toNativeSeparators(window.Files.DataPath);
+        const QString message = RegisterInUse(window);
         CloseDataFiles(window.Files);
-        throw FileError(QStringLiteral("Ce registre est déjà ouvert dans une autre fenêtre de Fichora (%1).\n"
-                                       "Fermez-la avant de le rouvrir.").arg(path));
+        throw FileError(message);
     }
     // A command cut short by a crash or a power cut is undone before anything is read.
     RecoverDataFiles(window.Files);
@@ -87,6 +105,7 @@ bool Startup(Form1 &window)
         ComputeTotal(window);
         ShowPhotos(window);
     });
+    window.RegisterShown = !window.Ended;
     return !window.Ended;
 }
 
@@ -110,13 +129,31 @@ void Refresh(Form1 &window)
     ShowPhotos(window);
 }
 
+void StoreBeforeClosing(Form1 &window)
+{
+    // Before startup has opened the register there is no record to store.
+    if (window.ShutDown || window.Files.DataFd < 0)
+        return;
+    for (;;) {
+        const std::optional<FileError> failure = TryHandler(window, [&] { StoreRecord(window); });
+        if (!failure)
+            return;
+        switch (Platform::AskCloseWithoutStoring(&window, failure->Message)) {
+        case Platform::UnstoredAnswer::TryAgain:
+            continue;
+        case Platform::UnstoredAnswer::CloseWithoutStoring:
+            return;
+        case Platform::UnstoredAnswer::KeepOpen:
+            window.KeepOpen = true;
+            return;
+        }
+    }
+}
+
 void Shutdown(Form1 &window)
 {
     if (window.ShutDown)
         return;
     window.ShutDown = true;
-    // Before startup has opened the register there is no record to store.
-    if (window.Files.DataFd >= 0)
-        RunHandler(window, [&] { StoreRecord(window); });
     CloseDataFiles(window.Files);
 }

@@ -12,5 +12,10 @@ bool Startup(Form1 &window);
 void Navigate(Form1 &window, int position);
 // A click on Rafrais.
 void Refresh(Form1 &window);
-// However the window closes: the shown record is stored.
+// The window is asked to close: the shown record is stored. When it cannot
+// be, the user chooses to try again, to close and lose what was typed, or to
+// keep the window open (the close is then refused).
+void StoreBeforeClosing(Form1 &window);
+// However the window closes, once the close is accepted: the files are
+// flushed, the journal emptied and the files closed.
 void Shutdown(Form1 &window);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/filecopy.h"
 
+#include "register/fileaccess.h"
+#include "register/systemerror.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -36,74 +39,51 @@ int Open(const QString &path, int flags, mode_t mode = 0)
     return fd;
 }
 
-bool WriteAll(int fd, const char *bytes, ssize_t count)
-{
-    while (count > 0) {
-        const ssize_t written = ::write(fd, bytes, size_t(count));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes += written;
-        count -= written;
-    }
-    return true;
-}
-
-bool CopyBytes(int from, int to)
+// Every write, flush and close of the copy goes through the register's file
+// access, where a test can watch or fail it.
+bool CopyBytes(int from, int to, QString *reason)
 {
     char buffer[1 << 16];
+    long long offset = 0;
     for (;;) {
         const ssize_t count = ::read(from, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0)
+        if (count < 0) {
+            *reason = SystemErrorText(errno);
             return false;
+        }
         if (count == 0)
             return true;
-        if (!WriteAll(to, buffer, count))
+        if (!WriteAt(to, offset, buffer, count, reason))
             return false;
+        offset += count;
     }
-}
-
-// The new name in the folder survives a power cut only once the folder
-// itself is synced.
-bool SyncFolder(const QString &folder)
-{
-    const Descriptor dir(Open(folder, O_RDONLY | O_DIRECTORY));
-    return dir.Fd >= 0 && ::fsync(dir.Fd) == 0;
 }
 
 } // namespace
 
-bool CopyFileDurably(const QString &source, const QString &target, int *error)
+bool CopyFileDurably(const QString &source, const QString &target, QString *reason)
 {
     const Descriptor from(Open(source, O_RDONLY));
     if (from.Fd < 0) {
-        *error = errno;
+        *reason = SystemErrorText(errno);
         return false;
     }
-    int to = Open(target, O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (to < 0) {
-        *error = errno;
+    int to = CreateNew(target, reason);
+    if (to < 0)
         return false;
-    }
-    bool done = CopyBytes(from.Fd, to) && ::fsync(to) == 0;
-    int failure = done ? 0 : errno;
-    if (::close(to) != 0 && done) {
+    // The new name in the folder survives a power cut only once the folder
+    // itself is flushed, and only after the bytes it names.
+    QString failure;
+    bool done = CopyBytes(from.Fd, to, &failure) && SyncData(to, &failure);
+    if (!CloseChecked(to, done ? &failure : nullptr))
         done = false;
-        failure = errno;
-    }
-    if (done && !SyncFolder(QFileInfo(target).absolutePath())) {
+    if (done && !SyncFolder(QFileInfo(target).absolutePath(), &failure))
         done = false;
-        failure = errno;
-    }
     if (!done) {
         ::unlink(QFile::encodeName(target).constData());
-        *error = failure;
+        *reason = failure;
     }
     return done;
 }

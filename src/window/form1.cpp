@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <utility>
+
 Form1::Form1(QWidget *parent)
     : QWidget(parent)
 {
@@ -33,9 +35,15 @@ Form1::~Form1()
     CloseDataFiles(Files);
 }
 
-// However the window is closed, the shown record is stored; closing is never refused.
+// Closing is refused only where a handler asked for it: a record that could
+// not be stored and that the user keeps on screen.
 void Form1::closeEvent(QCloseEvent *event)
 {
+    emit CloseRequested();
+    if (std::exchange(KeepOpen, false)) {
+        event->ignore();
+        return;
+    }
     emit Closing();
     event->accept();
 }

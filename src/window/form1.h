@@ -110,10 +110,17 @@ public:
     int HandlerDepth = 0;
     std::optional<FileError> PendingError;
     bool Ended = false;
-    bool ShutDown = false;   // the record has been stored on closing
+    // The register is open and shown: from then on a command that fails
+    // leaves the window open, as it was before the command.
+    bool RegisterShown = false;
+    bool ShutDown = false;   // the window is closing: its files are closed
+    bool KeepOpen = false;   // a CloseRequested handler refuses this close
 
 signals:
-    // However the window is closed; closing is never refused.
+    // The user (or the session) asks to close the window; a handler may
+    // refuse by setting KeepOpen.
+    void CloseRequested();
+    // However the window is closed, once the close is accepted.
     void Closing();
     // The pointer over the background itself (not over a control), in pixels
     // of the client area.

@@ -134,6 +134,17 @@ cut_and_remount
 [ "$(state "$mnt/r")" = "${stores[1]}" ] || fail "a first start and its card, then lost in a power cut"
 end_case
 
+# A photo added from another folder, then the cut: once the window has
+# listed it, its copy in PHOTOS/ is whole, never an empty file under its name.
+start_case
+mkdir -p "$mnt/ailleurs" && head -c 300000 /dev/urandom >"$mnt/ailleurs/vue.jpg" && sync -f "$mnt" || fail "cannot make the photo"
+(cd "$mnt/r" && exec "$window" --photo "$mnt/ailleurs/vue.jpg" >"$work/out") & pid=$!
+for _ in $(seq 100); do grep -q "photo faite" "$work/out" 2>/dev/null && break; sleep 0.1; done
+grep -q "photo faite" "$work/out" || fail "the window did not add the photo"
+cut_and_remount
+cmp -s "$mnt/ailleurs/vue.jpg" "$mnt/r/PHOTOS/vue.jpg" || fail "a photo copied in, then not whole after a power cut"
+end_case
+
 # Cut while the next command is stopped inside its Nth write: it is wholly
 # there or wholly absent, and the command before it stays.
 stopped() { [ "$(ps -o state= -p "$1" 2>/dev/null | tr -d ' ')" = "T" ]; }

@@ -3,11 +3,14 @@
 // text given into field 1 of card 1 by the refresh button, says « fait N »
 // on standard output once the store has returned, then waits, window open,
 // for the power to be cut under it.
-// Usage: windowstore TEXT... [--fin]; with --fin it closes the window
-// instead of waiting.
+// Usage: windowstore [--photo FILE] TEXT... [--fin]; with --fin it closes
+// the window instead of waiting. --photo first adds FILE to card 1 with the
+// "..." button (copied into PHOTOS/ when it lies elsewhere) and says
+// « photo faite ».
 
 #include "app/connectevents.h"
 #include "features/startup.h"
+#include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "window/form1.h"
 
@@ -30,12 +33,22 @@ int main(int argc, char *argv[])
         return 1;
     QPushButton *refresh = window.findChild<QPushButton *>(QStringLiteral("Rafrais"));
     const bool close = argc > 1 && qstrcmp(argv[argc - 1], "--fin") == 0;
-    for (int i = 1; i < argc - (close ? 1 : 0); ++i) {
+    int first = 1;
+    if (argc > 2 && qstrcmp(argv[1], "--photo") == 0) {
+        Platform::AnswerNextOpenDialog(QString::fromLocal8Bit(argv[2]));
+        window.OpenFile->click();
+        if (window.Ended || !Platform::RecordedMessages().isEmpty())
+            return 1;
+        std::printf("photo faite\n");
+        std::fflush(stdout);
+        first = 3;
+    }
+    for (int i = first; i < argc - (close ? 1 : 0); ++i) {
         window.Text[1]->setText(QString::fromLocal8Bit(argv[i]));
         refresh->click();
         if (window.Ended || !Platform::RecordedMessages().isEmpty())
             return 1;
-        std::printf("fait %d\n", i);
+        std::printf("fait %d\n", i - first + 1);
         std::fflush(stdout);
     }
     if (close) {
