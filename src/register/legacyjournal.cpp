@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "register/legacyjournal.h"
 
+#include "register/constants.h"
 #include "register/journal.h"
 
 #include <algorithm>
@@ -62,4 +63,23 @@ std::vector<RollbackEntry> DecodeRollbackJournal(const QByteArray &bytes)
 bool IsRollbackJournal(const QByteArray &bytes)
 {
     return !DecodeRollbackJournal(bytes).empty();
+}
+
+bool FitsRegister(const std::vector<RollbackEntry> &entries, const long long sizes[2])
+{
+    const long long fullSize[2] = {FullDataFileSize, (RecordCount + 1LL) * MarkSlotLength};
+    const long long slot[2] = {SlotLength, MarkSlotLength};
+    long long reach[2] = {-1, -1};
+    for (const RollbackEntry &entry : entries) {
+        const int file = entry.File;
+        if (entry.Length <= 0 || entry.Offset % slot[file] != 0 || entry.Length % slot[file] != 0
+            || entry.Offset + entry.Length > fullSize[file] || entry.SizeBefore % slot[file] != 0
+            || entry.SizeBefore > fullSize[file])
+            return false;
+        reach[file] = std::max({reach[file], entry.SizeBefore, entry.Offset + entry.Length});
+    }
+    for (int file : {0, 1})
+        if (reach[file] >= 0 && sizes[file] > reach[file])
+            return false;
+    return !entries.empty();
 }

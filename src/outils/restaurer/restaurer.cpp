@@ -3,6 +3,7 @@
 
 #include "outils/common/console.h"
 #include "outils/common/register.h"
+#include "outils/restaurer/restaurerjournal.h"
 #include "outils/sauvegarder/sauvegarder.h"
 #include "outils/sauvegarder/sauvegardes.h"
 #include "register/datafiles.h"
@@ -17,15 +18,24 @@
 
 const char RestaurerHelp[] =
     "fichora-outils restaurer [SAUVEGARDE]\n"
+    "fichora-outils restaurer --journal FICHIER\n"
     "    Sans argument : la liste des sauvegardes de SAUVEGARDES/, la plus\n"
     "    récente d'abord.\n"
     "    Avec le nom d'une sauvegarde (AAAA-MM-JJ_HHMMSS) : remet ses fichiers\n"
     "    VORNIKEL.DON et VORNIKEL.IMP à la place de ceux du registre, tout ou\n"
     "    rien. L'état présent est d'abord sauvegardé dans SAUVEGARDES/, ce qui\n"
     "    permet de revenir en arrière. VORNIKEL.CFG n'est pas touché.\n"
+    "    Avec --journal et un journal mis de côté au démarrage\n"
+    "    (VORNIKEL-journal-ecarte-...JNL, nommé par « verifier ») : recopie\n"
+    "    dans le registre les modifications qu'il contient, tout ou rien,\n"
+    "    après une sauvegarde de l'état présent ; le journal est ensuite rangé\n"
+    "    dans cette sauvegarde. Seulement pour un journal qui est bien celui\n"
+    "    de ce registre.\n"
     "    Refuse tant que Fichora a ce registre ouvert.";
 
 namespace {
+
+const QString JournalOption = QStringLiteral("--journal");
 
 int ListBackups(const RegisterPaths &paths)
 {
@@ -111,9 +121,17 @@ int PutInPlace(const RegisterPaths &paths, const QString &folder, const QByteArr
 int Restaurer(const QStringList &words)
 {
     Arguments arguments;
-    if (!SortArguments(words, {}, 1, &arguments))
+    if (!SortArguments(words, {JournalOption}, 1, &arguments))
         return ExitUsage;
     const RegisterPaths paths = CurrentRegister();
+    if (arguments.Options.contains(JournalOption)) {
+        if (arguments.Positional.isEmpty()) {
+            PrintError(QStringLiteral("--journal attend le nom d'un journal mis de côté : fichora-outils restaurer "
+                                      "--journal VORNIKEL-journal-ecarte-AAAA-MM-JJ_HHMMSS.JNL"));
+            return ExitUsage;
+        }
+        return RestaurerJournal(paths, arguments.Positional.at(0));
+    }
     if (arguments.Positional.isEmpty())
         return ListBackups(paths);
     const QString folder = BackupFolder(paths, arguments.Positional.at(0));
