@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "register/recovery.h"
 
+#include "register/constants.h"
 #include "register/datafiles.h"
 #include "register/fileaccess.h"
 #include "register/fileerror.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <map>
 
@@ -179,21 +179,13 @@ JournalRecovery SetAsideAndReset(DataFiles &files)
     return JournalRecovery::SetAside;
 }
 
-std::array<long long, 2> CurrentSizes(const DataFiles &files)
-{
-    std::array<long long, 2> sizes{};
-    QString reason;
-    for (int file : {JournalDataFile, JournalMarkFile})
-        if (!Platform::FileSize(FdOf(files, file), &sizes[size_t(file)], &reason))
-            ThrowFileError(CannotRead, PathOf(files, file), reason);
-    return sizes;
-}
-
 JournalRecovery Recover(DataFiles &files, const QByteArray &bytes)
 {
     const std::vector<RollbackEntry> rollback = DecodeRollbackJournal(bytes);
     if (!rollback.empty()) {
-        if (!FitsRegister(rollback, CurrentSizes(files).data()))
+        const QByteArray now[2] = {ReadWhole(files, JournalDataFile, FullDataFileSize + 1),
+                                   ReadWhole(files, JournalMarkFile, FullDataFileSize + 1)};
+        if (!FitsRegister(rollback, now))
             return SetAsideAndReset(files);
         PutBackRollback(files, rollback);
         Reset(files);
