@@ -98,7 +98,7 @@ check_fs() {
   mount_fs "$kind" || fail "$kind: mounting again failed: $(cat "$work/daemon.out")"
   # Looked up in another order, so that a file system that numbers files as
   # it meets them gives them other numbers.
-  stat "$mnt" "$r/VORNIKEL.JNL" "$r/VORNIKEL.IMP" "$r/VORNIKEL.CFG" >/dev/null
+  stat "$mnt" "$r/SAUVEGARDES" "$r"/SAUVEGARDES/* "$r/VORNIKEL.JNL" "$r/VORNIKEL.IMP" "$r/VORNIKEL.CFG" >/dev/null
   if [ "$kind" = exfat ] && [ "$(stat -c %i "$r/VORNIKEL.DON")" = "$inode" ]; then
     fail "exfat: the data file kept its inode number; the case is not made"
   fi
