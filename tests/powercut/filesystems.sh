@@ -68,6 +68,16 @@ export_of() { (cd "$1" && timeout 60 "$outils" exporter) || fail "exporter faile
 no_set_aside() { ! ls "$1" | grep -q ecarte || fail "$2: a journal was set aside: $(ls "$1")"; }
 stopped() { [ "$(ps -o state= -p "$1" 2>/dev/null | tr -d ' ')" = "T" ]; }
 
+# The window stores TEXT in card 1 of register $2 and is killed once the
+# journal has the command, before the data file gets it.
+stop_in_store() {
+  (cd "$2" && FICHORA_TEST_STOP=write:1:0:/VORNIKEL.DON exec "$window" "$3" >/dev/null 2>&1) & pid=$!
+  for _ in $(seq 600); do stopped "$pid" && break; sleep 0.05; done
+  stopped "$pid" || fail "$1: the window did not stop before writing its card"
+  kill -9 "$pid"; wait "$pid" 2>/dev/null; pid=
+  grep -qa "$3" "$2/VORNIKEL.JNL" && ! grep -qa "$3" "$2/VORNIKEL.DON" || fail "$1: no command was left in the journal alone"
+}
+
 check_fs() {
   local kind=$1 r=$mnt/r
   mount_fs "$kind" || skip "$kind cannot be mounted: $(cat "$work/daemon.out")"
@@ -86,13 +96,7 @@ check_fs() {
   (cd "$r" && timeout 60 "$outils" restaurer "$backup" >"$work/out" 2>&1) || fail "$kind: restaurer failed: $(cat "$work/out")"
   [ "$(export_of "$r")" = "$imported" ] || fail "$kind: restaurer did not put the backup back"
 
-  # Committed in the journal, killed before the data file got it.
-  (cd "$r" && FICHORA_TEST_STOP=write:1:0:/VORNIKEL.DON exec "$window" Attente >/dev/null 2>&1) & pid=$!
-  for _ in $(seq 600); do stopped "$pid" && break; sleep 0.05; done
-  stopped "$pid" || fail "$kind: the window did not stop before writing its card"
-  kill -9 "$pid"; wait "$pid" 2>/dev/null; pid=
-  grep -qa Attente "$r/VORNIKEL.JNL" && ! grep -qa Attente "$r/VORNIKEL.DON" \
-    || fail "$kind: no command was left in the journal alone"
+  stop_in_store "$kind" "$r" Attente
   local inode; inode=$(stat -c %i "$r/VORNIKEL.DON")
   unmount_fs "$kind"
   mount_fs "$kind" || fail "$kind: mounting again failed: $(cat "$work/daemon.out")"
@@ -104,8 +108,23 @@ check_fs() {
   fi
   [ "$(first_card "$r")" = Attente ] || fail "$kind: a card committed in the journal was lost after mounting again"
   no_set_aside "$r" "$kind"
+
+  # A journal the files no longer match (a byte changed by hand far from
+  # card 1): set aside without a rename that refuses to replace, named by
+  # verifier, then applied on request.
+  stop_in_store "$kind" "$r" Ecarte
+  printf X | dd of="$r/VORNIKEL.DON" bs=1 seek=200000 conv=notrunc status=none || fail "$kind: dd failed"
+  (cd "$r" && timeout 60 "$outils" verifier >"$work/out" 2>&1)
+  grep -q "restaurer --journal VORNIKEL-journal-ecarte-" "$work/out" \
+    || fail "$kind: verifier did not name a journal set aside: $(cat "$work/out")"
+  [ "$(first_card "$r")" = Attente ] || fail "$kind: the files were touched by a journal that is not theirs"
+  local aside; aside=$(ls "$r" | grep ecarte)
+  (cd "$r" && timeout 60 "$outils" restaurer --journal "$aside" >"$work/out" 2>&1) \
+    || fail "$kind: restaurer --journal failed: $(cat "$work/out")"
+  [ "$(first_card "$r")" = Ecarte ] || fail "$kind: restaurer --journal did not write the journal's card"
+  no_set_aside "$r" "$kind"
   unmount_fs "$kind"
-  echo "$kind: the window, importer, sauvegarder, restaurer and a pending journal all work"
+  echo "$kind: the window, importer, sauvegarder, restaurer, a pending journal and a set-aside one all work"
 }
 
 truncate -s 64M "$work/exfat.img" "$work/fat.img" "$work/bind.img"
