@@ -84,39 +84,53 @@ bool ReadBackup(const RegisterPaths &paths, const QString &folder, QByteArray *d
 
 int PutInPlace(const RegisterPaths &paths, const QString &folder, const QByteArray &data, const QByteArray &marks)
 {
+    QString before;
+    const int status = ReplaceAfterBackup(paths, [&](QByteArray &newData, QByteArray &newMarks) {
+        newData = data;
+        newMarks = marks;
+    }, QStringLiteral("rien n'a été restauré"), &before);
+    if (status == ExitOk)
+        PrintOut(QStringLiteral("Sauvegarde %1 restaurée (VORNIKEL.DON, VORNIKEL.IMP) ; l'état d'avant est dans %2.")
+                     .arg(Shown(paths, folder), Shown(paths, before)));
+    return status;
+}
+
+} // namespace
+
+int ReplaceAfterBackup(const RegisterPaths &paths, const std::function<void(QByteArray &, QByteArray &)> &change,
+                       const QString &nothingDone, QString *before)
+{
     DataFiles files;
     try {
         OpenDataFiles(files, paths.Folder, paths.BaseName);
         if (!LockDataFiles(files)) {
             CloseDataFiles(files);
-            PrintError(QStringLiteral("Le registre est ouvert dans Fichora : fermez sa fenêtre, puis recommencez. "
-                                      "Rien n'a été restauré."));
+            PrintError(QStringLiteral("Le registre est ouvert dans Fichora : fermez sa fenêtre, puis recommencez ; %1.")
+                           .arg(nothingDone));
             return ExitProblem;
         }
         RecoverDataFiles(files);
-        QString before, problem;
-        if (!BackupRegister(paths, &before, &problem)) {
+        QString problem;
+        if (!BackupRegister(paths, before, &problem)) {
             CloseDataFiles(files);
-            PrintError(problem + QStringLiteral("\nSans sauvegarde de l'état présent, rien n'a été restauré."));
+            PrintError(problem + QStringLiteral("\nSans sauvegarde de l'état présent, %1.").arg(nothingDone));
             return ExitProblem;
         }
-        // One command: after a crash the register is the backup or as before, never a mix.
+        QByteArray data, marks;
+        change(data, marks);
+        // One command: after a crash the register is the new one or as before, never a mix.
         ReplaceDataFiles(files, data, marks);
         FlushDataFiles(files);
         // Flushes the files and empties the journal.
         CloseDataFiles(files);
-        PrintOut(QStringLiteral("Sauvegarde %1 restaurée (VORNIKEL.DON, VORNIKEL.IMP) ; l'état d'avant est dans %2.")
-                     .arg(Shown(paths, folder), Shown(paths, before)));
         return ExitOk;
     } catch (const FileError &failure) {
         DiscardDataWrites(files);
         CloseDataFiles(files);
-        PrintError(failure.Message + QStringLiteral("\nLa restauration a échoué ; le registre est resté tel qu'avant."));
+        PrintError(failure.Message + QStringLiteral("\nLe registre est resté tel qu'avant : %1.").arg(nothingDone));
         return ExitProblem;
     }
 }
-
-} // namespace
 
 int Restaurer(const QStringList &words)
 {

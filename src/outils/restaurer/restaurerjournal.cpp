@@ -3,8 +3,7 @@
 
 #include "outils/common/console.h"
 #include "outils/common/register.h"
-#include "outils/sauvegarder/sauvegarder.h"
-#include "register/datafiles.h"
+#include "outils/restaurer/restaurer.h"
 #include "register/fileaccess.h"
 #include "register/fileerror.h"
 #include "register/journal.h"
@@ -81,38 +80,19 @@ void FileAway(const RegisterPaths &paths, const QString &journal, const QString 
 
 int Apply(const RegisterPaths &paths, const QString &journalPath, const JournalContent &journal)
 {
-    DataFiles files;
-    try {
-        OpenDataFiles(files, paths.Folder, paths.BaseName);
-        if (!LockDataFiles(files)) {
-            CloseDataFiles(files);
-            PrintError(QStringLiteral("Le registre est ouvert dans Fichora : fermez sa fenêtre, puis recommencez. ") + NothingDone);
-            return ExitProblem;
-        }
-        RecoverDataFiles(files);
-        QString before, problem;
-        if (!BackupRegister(paths, &before, &problem)) {
-            CloseDataFiles(files);
-            PrintError(problem + QStringLiteral("\nSans sauvegarde de l'état présent, le journal n'a pas été recopié."));
-            return ExitProblem;
-        }
+    QString before;
+    const int status = ReplaceAfterBackup(paths, [&](QByteArray &data, QByteArray &marks) {
         QByteArray images[2] = {ReadWhole(paths.DataPath), ReadWhole(paths.MarkPath)};
         ReplayCommands(journal, images);
-        // One command: after a crash the register has all of the journal or none of it.
-        ReplaceDataFiles(files, images[0], images[1]);
-        FlushDataFiles(files);
-        // Flushes the files and empties the journal.
-        CloseDataFiles(files);
-        PrintOut(QStringLiteral("%1 : %2 modification(s) recopiée(s) dans VORNIKEL.DON et VORNIKEL.IMP ; l'état d'avant "
-                                "est dans %3.").arg(Shown(paths, journalPath)).arg(journal.Commits.size()).arg(Shown(paths, before)));
-        FileAway(paths, journalPath, before);
-        return ExitOk;
-    } catch (const FileError &failure) {
-        DiscardDataWrites(files);
-        CloseDataFiles(files);
-        PrintError(failure.Message + QStringLiteral("\nLe journal n'a pas été recopié ; le registre est resté tel qu'avant."));
-        return ExitProblem;
-    }
+        data = images[0];
+        marks = images[1];
+    }, QStringLiteral("le journal n'a pas été recopié"), &before);
+    if (status != ExitOk)
+        return status;
+    PrintOut(QStringLiteral("%1 : %2 modification(s) recopiée(s) dans VORNIKEL.DON et VORNIKEL.IMP ; l'état d'avant "
+                            "est dans %3.").arg(Shown(paths, journalPath)).arg(journal.Commits.size()).arg(Shown(paths, before)));
+    FileAway(paths, journalPath, before);
+    return ExitOk;
 }
 
 } // namespace
