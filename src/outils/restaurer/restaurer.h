@@ -1,25 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QByteArray>
 #include <QStringList>
-
-#include <functional>
-
-struct RegisterPaths;
 
 extern const char RestaurerHelp[];
 
 // restaurer [SAUVEGARDE]: without an argument, lists the backups, newest
 // first; with one, puts that backup's data file and print-mark file in place
 // of the register's, as one command, after backing up the present state.
+// restaurer --journal FICHIER applies a journal set aside (restaurerjournal.h).
 // Returns the exit status.
 int Restaurer(const QStringList &words);
-
-// The register's two files replaced as one command, all or nothing, after
-// the present state is backed up (its folder in *before): `change` gives the
-// new bytes of the data file and the print-mark file, and may read the files
-// as they are then (locked, their journal finished). A failure is said on
-// standard error, ending with `nothingDone`. Returns the exit status.
-int ReplaceAfterBackup(const RegisterPaths &paths, const std::function<void(QByteArray &, QByteArray &)> &change,
-                       const QString &nothingDone, QString *before);

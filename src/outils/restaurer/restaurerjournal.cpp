@@ -3,7 +3,7 @@
 
 #include "outils/common/console.h"
 #include "outils/common/register.h"
-#include "outils/restaurer/restaurer.h"
+#include "outils/restaurer/replaceregister.h"
 #include "register/fileaccess.h"
 #include "register/fileerror.h"
 #include "register/journal.h"
