@@ -5,7 +5,10 @@
 # FUSE pass-through (bindfs) over ext4. On each, the window stores a card,
 # importer imports, sauvegarder and restaurer work, and a command committed in
 # the journal but not yet in the data files is finished after the file system
-# is mounted again (on exFAT under other inode numbers). Then an ext4 power
+# is mounted again (on exFAT under other inode numbers), and one the files no
+# longer match is set aside, named by verifier and applied on request. FAT is
+# left out, with a line that says so, while fusefat writes at the wrong
+# offset. Then an ext4 power
 # cut whose disk comes back on another loop device, so under another device
 # number: the card stored is there. Needs root, loop devices and FUSE; says
 # why and skips (77) where one is missing.
