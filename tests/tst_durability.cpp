@@ -5,6 +5,7 @@
 // never sees half a command.
 #include "outilssupport.h"
 #include "register/datafiles.h"
+#include "register/recovery.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -169,6 +170,60 @@ private slots:
         QCOMPARE(outcome.Status, 1);
         QVERIFY2(outcome.Out.contains("VORNIKEL-journal-ecarte-2026-01-02_030405.JNL") && outcome.Out.contains("mis de côté"),
                  outcome.Out);
+    }
+
+    // A journal the files no longer match is set aside and kept, and verifier
+    // names the way to apply it; restaurer --journal writes its commands in,
+    // all or nothing, over what changed since, after a backup that then
+    // keeps the journal.
+    void setAsideJournalIsAppliedOnRequest()
+    {
+        RegisterFolder folder;
+        MakeRegister(folder, {{0, Record({"Ancien"})}});
+        const QByteArray data = folder.Read("VORNIKEL.DON"), marks = folder.Read("VORNIKEL.IMP");
+        DataFiles files;
+        OpenDataFiles(files, folder.Path() + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
+        QVERIFY(LockDataFiles(files));
+        RecoverDataFiles(files);
+        WriteRecord(files, 3, Record({QStringLiteral("Sauvé")}, 1));
+        FlushDataFiles(files);
+        const QByteArray journal = folder.Read("VORNIKEL.JNL");
+        CloseDataFiles(files);
+        // The files lost the command, and a card was changed by hand elsewhere.
+        QByteArray byHand = data;
+        byHand.replace(qsizetype(SlotOffset(300 * FieldsPerRecord + 1)), SlotLength, SlotFor("Main"));
+        folder.Write("VORNIKEL.DON", byHand);
+        folder.Write("VORNIKEL.IMP", marks);
+        folder.Write("VORNIKEL.JNL", journal);
+
+        const Outcome verified = Run(folder, {"verifier"});
+        const QStringList aside = QDir(folder.Path()).entryList({QStringLiteral("VORNIKEL-journal-ecarte-*.JNL")});
+        QCOMPARE(aside.size(), 1);
+        QVERIFY2(verified.Out.contains("fichora-outils restaurer --journal " + aside.first().toUtf8()), verified.Out);
+        QCOMPARE(folder.Read("VORNIKEL.DON"), byHand);
+
+        for (int n = 1;; ++n) {
+            const Outcome outcome = RunWith(folder, {"restaurer", "--journal", aside.first()},
+                                            {QStringLiteral("FICHORA_TEST_FAIL=write:%1:5").arg(n)});
+            if (outcome.Status == 0)
+                break;
+            QVERIFY2(outcome.Err.contains(Reason.toUtf8()), qPrintable(QString::number(n) + outcome.Text()));
+            QCOMPARE(folder.Read("VORNIKEL.DON"), byHand);
+            QCOMPARE(folder.Read("VORNIKEL.IMP"), marks);
+            QVERIFY(folder.Exists(aside.first()));
+        }
+        const QByteArray now = folder.Read("VORNIKEL.DON");
+        QCOMPARE(now.mid(qsizetype(SlotOffset(3 * FieldsPerRecord + 1)), SlotLength), SlotFor("Sauv\xE9"));
+        QCOMPARE(now.mid(qsizetype(SlotOffset(300 * FieldsPerRecord + 1)), SlotLength), SlotFor("Main"));
+        QCOMPARE(now.mid(0, SlotLength), SlotFor("Ancien"));
+        QCOMPARE(folder.Read("VORNIKEL.IMP").at(3 * MarkSlotLength), char(1));
+        QVERIFY(!folder.Exists(aside.first()));
+        bool kept = false;
+        for (const QString &backup : AllFolders(folder))
+            kept = kept || (folder.Read("SAUVEGARDES/" + backup + "/VORNIKEL.DON") == byHand
+                            && folder.Read("SAUVEGARDES/" + backup + "/" + aside.first()) == journal);
+        QVERIFY(kept);
+        QVERIFY(!Run(folder, {"verifier"}).Out.contains("mis de côté"));
     }
 
     // restaurer lists the backups newest first, refuses beside the window,

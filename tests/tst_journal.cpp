@@ -7,6 +7,7 @@
 #include "register/fileaccess.h"
 #include "register/journal.h"
 #include "register/journalfile.h"
+#include "register/legacyjournal.h"
 #include "register/recovery.h"
 #include "testsupport.h"
 #include "window/form1.h"
@@ -241,6 +242,57 @@ QByteArray FailingPath;
 int FailSyncOf(Platform::TestHooks::Operation operation, int fd, long long, const char *, long long)
 {
     return operation == Platform::TestHooks::Operation::Sync && PathOf(fd).endsWith(FailingPath) ? EIO : 0;
+}
+
+// The n-th flush from now fails with EIO; Failed says that it came.
+int SyncsLeft = 0;
+bool SyncFailed = false;
+int FailNthSync(Platform::TestHooks::Operation operation, int, long long, const char *, long long)
+{
+    if (operation != Platform::TestHooks::Operation::Sync || --SyncsLeft != 0)
+        return 0;
+    SyncFailed = true;
+    return EIO;
+}
+
+void PutLittleEndian(QByteArray &out, quint64 value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        out += char(value >> (8 * i));
+}
+
+// An earlier version's rollback journal of one entry, every checksum right.
+QByteArray RollbackJournal(int file, long long offset, long long length, long long sizeBefore, const QByteArray &oldBytes)
+{
+    const quint64 sequence = 7;
+    QByteArray out("FICHJNL1");
+    PutLittleEndian(out, sequence, 8);
+    PutLittleEndian(out, Crc32(out.constData(), 16), 4);
+    PutLittleEndian(out, 0, 4);
+    QByteArray entry;
+    PutLittleEndian(entry, quint64(file), 4);
+    PutLittleEndian(entry, quint64(oldBytes.size()), 4);
+    PutLittleEndian(entry, quint64(offset), 8);
+    PutLittleEndian(entry, quint64(length), 8);
+    PutLittleEndian(entry, quint64(sizeBefore), 8);
+    entry += oldBytes;
+    QByteArray seq;
+    PutLittleEndian(seq, sequence, 8);
+    PutLittleEndian(entry, Crc32(entry.constData(), entry.size(), Crc32(seq.constData(), 8)), 4);
+    return out + entry;
+}
+
+// A card stored by the window, then the power cut before the data file got it.
+void StoreThenCutThePower(const QString &text)
+{
+    Platform::TestHooks::SetFileHook(Record);
+    QVERIFY(!RunAndDie([&] {
+        auto window = StartWindow();
+        TypeInto(window->Text[1], text);
+        window->findChild<QPushButton *>(QStringLiteral("Rafrais"))->click();
+        PowerCutNow();
+    }, 1 << 30, Death::PowerCut, 0));
+    Platform::TestHooks::SetFileHook(nullptr);
 }
 
 } // namespace
@@ -492,6 +544,126 @@ private slots:
                      && Platform::RecordedMessages().first().contains(QStringLiteral("lien symbolique")),
                  qPrintable(Platform::RecordedMessages().first()));
         QCOMPARE(folder.Read(QStringLiteral("cible")), target);
+    }
+
+    // Files are known by their bytes alone: files that have changed inode
+    // numbers (a FUSE file system mounted again, a disk under another device
+    // number) or a copy of the register's folder still get their journal's
+    // commands.
+    void journalFollowsTheBytesOfItsFiles_data()
+    {
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("new inode numbers") << false;
+        QTest::newRow("folder copied") << true;
+    }
+
+    void journalFollowsTheBytesOfItsFiles()
+    {
+        QFETCH(bool, copied);
+        RegisterFolder folder;
+        WriteTenCards(folder);
+        StoreThenCutThePower(QStringLiteral("Pas perdu"));
+        QCOMPARE(folder.Read(Data), Filled(10));
+        const std::unique_ptr<RegisterFolder> copy = copied ? std::make_unique<RegisterFolder>() : nullptr;
+        const RegisterFolder &target = copied ? *copy : folder;
+        for (const QString &name : {Data, Marks, Journal}) {
+            // Written beside, then renamed over: another inode, the same bytes.
+            const QByteArray bytes = folder.Read(name);
+            target.Write(name + QStringLiteral(".neuf"), bytes);
+            QVERIFY(copied ? !target.Exists(name) : QFile::remove(target.Path(name)));
+            QVERIFY(QFile::rename(target.Path(name + QStringLiteral(".neuf")), target.Path(name)));
+        }
+        QCOMPARE(Recover(target), JournalRecovery::Finished);
+        QCOMPARE(target.Read(Data).left(SlotLength), SlotFor("Pas perdu"));
+        QVERIFY(SetAsideJournals(target.Path() + QLatin1Char('/'), QStringLiteral("VORNIKEL")).isEmpty());
+    }
+
+    // An earlier version's journal is put back only when it fits a register
+    // and the files as they are; anything else is set aside untouched.
+    void rollbackJournalMustFitTheRegister_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QByteArray>("journal");
+        QTest::addColumn<bool>("putBack");
+        QTest::addColumn<QByteArray>("dataAfter");
+        const QByteArray cards = Filled(10), blank = Filled(0);
+        QByteArray oldSlot = cards;
+        oldSlot.replace(SlotLength, SlotLength, SlotFor("Ancien"));
+        QTest::newRow("a slot of a card") << cards << RollbackJournal(0, SlotLength, SlotLength, FullDataFileSize, SlotFor("Ancien"))
+                                          << true << oldSlot;
+        QTest::newRow("an interrupted first start") << blank << RollbackJournal(0, 0, FullDataFileSize, 0, {}) << true
+                                                    << QByteArray();
+        QTest::newRow("a first start over cards") << cards << RollbackJournal(0, 0, FullDataFileSize, 0, {}) << false << cards;
+        QTest::newRow("124 bytes cutting the data file") << cards << RollbackJournal(0, 0, 64, 64, QByteArray(64, 'x'))
+                                                         << false << cards;
+        QTest::newRow("a range across slots") << cards << RollbackJournal(0, 26, SlotLength, FullDataFileSize, QByteArray(52, 'x'))
+                                              << false << cards;
+        QTest::newRow("a mark past the file") << cards << RollbackJournal(1, 802, 2, 802, {}) << false << cards;
+        QTest::newRow("a file longer than the command made it") << cards
+                                                                << RollbackJournal(0, 0, SlotLength, 520, SlotFor("Ancien"))
+                                                                << false << cards;
+    }
+
+    void rollbackJournalMustFitTheRegister()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QByteArray, journal);
+        QFETCH(bool, putBack);
+        QFETCH(QByteArray, dataAfter);
+        RegisterFolder folder;
+        folder.Write(Data, data);
+        folder.Write(Marks, QByteArray(802, '\0'));
+        folder.Write(Journal, journal);
+        QCOMPARE(Recover(folder), putBack ? JournalRecovery::PutBack : JournalRecovery::SetAside);
+        QCOMPARE(folder.Read(Data), dataAfter);
+        QCOMPARE(folder.Read(Marks), QByteArray(802, '\0'));
+        QCOMPARE(SetAsideJournals(folder.Path() + QLatin1Char('/'), QStringLiteral("VORNIKEL")).size(), putBack ? 0 : 1);
+        QVERIFY(!JournalHasEntries(folder.Path(Journal)));
+    }
+
+    // Each flush of a command fails in turn, the commit's own included: the
+    // command says so, the files are as before it, and nothing of it comes
+    // back at the next start; a command that said nothing is stored.
+    void everyFailedFlushOfACommandIsReported_data()
+    {
+        QTest::addColumn<bool>("later");
+        QTest::newRow("first command of a session") << false;
+        QTest::newRow("a later command") << true;
+    }
+
+    void everyFailedFlushOfACommandIsReported()
+    {
+        QFETCH(bool, later);
+        for (int n = 1;; ++n) {
+            RegisterFolder folder;
+            WriteTenCards(folder);
+            Platform::RecordedMessages().clear();
+            auto window = StartWindow();
+            QPushButton *refresh = window->findChild<QPushButton *>(QStringLiteral("Rafrais"));
+            if (later) {
+                TypeInto(window->Text[2], QStringLiteral("Avant"));
+                refresh->click();
+            }
+            const Register before = ReadRegister(folder);
+            TypeInto(window->Text[1], QStringLiteral("Peut-être"));
+            SyncsLeft = n;
+            SyncFailed = false;
+            Platform::TestHooks::SetFileHook(FailNthSync);
+            refresh->click();
+            Platform::TestHooks::SetFileHook(nullptr);
+            const QString where = QStringLiteral("flush %1").arg(n);
+            QVERIFY2(Platform::RecordedMessages().isEmpty() != SyncFailed, qPrintable(where));
+            if (!SyncFailed) {
+                QCOMPARE(folder.Read(Data).left(SlotLength), SlotFor("Peut-\xEAtre"));
+                break;
+            }
+            QVERIFY2(ReadRegister(folder) == before, qPrintable(where));
+            // Nothing left to store at the window's end, then the next start.
+            TypeInto(window->Text[1], QStringLiteral("r0f1"));
+            window.reset();
+            Recover(folder);
+            QVERIFY2(ReadRegister(folder) == before, qPrintable(where));
+        }
     }
 
     // A flush that fails is a failure: the command is taken back at once and

@@ -354,12 +354,24 @@ bool RenameNew(const QString &from, const QString &to, QString *reason)
     const QByteArray source = from.toLocal8Bit(), target = to.toLocal8Bit();
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return true;
-    if (errno != EINVAL && errno != ENOSYS)
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return Fail(reason, errno);
     // A file system without the flag: a hard link refuses a name that exists.
-    if (::link(source.constData(), target.constData()) != 0)
+    if (::link(source.constData(), target.constData()) == 0)
+        return ::unlink(source.constData()) == 0 || Fail(reason, errno);
+    if (errno == EEXIST || errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ENOSPC
+        || errno == EROFS)
         return Fail(reason, errno);
-    return ::unlink(source.constData()) == 0 || Fail(reason, errno);
+    // Nor hard links (FAT, exFAT, most FUSE and network file systems, and a
+    // folder anywhere): a plain rename once the name is seen to be free. The
+    // callers hold the register's lock, so no other Fichora takes the name
+    // in between.
+    struct stat existing;
+    if (::lstat(target.constData(), &existing) == 0)
+        return Fail(reason, EEXIST);
+    if (errno != ENOENT)
+        return Fail(reason, errno);
+    return ::rename(source.constData(), target.constData()) == 0 || Fail(reason, errno);
 }
 
 bool MakeFolder(const QString &path, QString *reason)

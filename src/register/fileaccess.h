@@ -52,7 +52,9 @@ int CreateNew(const QString &path, QString *reason);
 // cut under its name.
 bool SyncFolder(const QString &folder, QString *reason);
 bool RemoveFile(const QString &path, QString *reason);
-// Renames in one step, replacing nothing: false with EEXIST when `to` exists.
+// Renames, replacing nothing: false with EEXIST when `to` exists. In one step
+// where the file system can; where it cannot, a plain rename after seeing
+// that `to` is absent, which only the register's lock keeps safe.
 bool RenameNew(const QString &from, const QString &to, QString *reason);
 // Creates a folder that must not exist yet.
 bool MakeFolder(const QString &path, QString *reason);

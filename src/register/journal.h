@@ -14,11 +14,15 @@
 // them again into the files (writing them twice does no harm) and ignores a
 // command cut off before its commit.
 //
-// The journal is bound to the two files it was made for: their identity, and
-// the size and a CRC-32 of each 4096-byte block the journal expects to find
-// once its commands are in them. Files replaced since (restored from a backup,
-// removed and made anew, emptied) do not match: recovery then leaves them
-// alone and sets the journal aside.
+// The journal is bound to the two files it was made for by their bytes
+// alone: the size and a CRC-32 of each 4096-byte block the journal expects to
+// find once its commands are in them. Which device and inode they are on is
+// written but never compared: a disk mounted again under another device
+// number, a FUSE or network file system that numbers files anew at each
+// mount, or a copy of the register's folder are the same register. Files
+// whose bytes have changed since (restored from a backup, removed and made
+// anew, emptied) do not match: recovery then leaves them alone and sets the
+// journal aside, where it is kept for the user to apply if it is theirs.
 //
 // The file, all numbers little-endian:
 // - the header: "FICHWAL1", a salt drawn anew at each reset (64-bit); for
@@ -52,7 +56,7 @@ constexpr long long JournalPreallocation = 256LL << 10;
 // What the journal expects of one of the two files.
 struct JournalBinding
 {
-    quint64 Device = 0;
+    quint64 Device = 0;  // kept by the format, never compared
     quint64 Inode = 0;
     long long Size = 0;
     std::vector<quint32> BlockCrcs;  // one per 4096-byte block, the last one short

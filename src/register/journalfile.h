@@ -5,7 +5,8 @@
 
 // The journal file on the disk, for the data files' writer and recovery.
 
-// What the journal expects of the open file: its identity, size and block CRCs.
+// What the journal expects of the open file: its size and block CRCs (and
+// its device and inode, which the format keeps).
 // Throws FileError naming `path`.
 JournalBinding BindingOfFile(int fd, const QString &path);
 // The CRC-32 of each block of `bytes`, 4096 bytes a block, the last one short.

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "register/legacyjournal.h"
 
+#include "register/constants.h"
 #include "register/journal.h"
+#include "register/slotcodec.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <cstring>
@@ -62,4 +66,46 @@ std::vector<RollbackEntry> DecodeRollbackJournal(const QByteArray &bytes)
 bool IsRollbackJournal(const QByteArray &bytes)
 {
     return !DecodeRollbackJournal(bytes).empty();
+}
+
+namespace {
+
+// No card text from `from` on: every slot of the data file empty but the
+// quantity's, every mark zero.
+bool BlankFrom(int file, const QByteArray &bytes, long long from)
+{
+    for (long long at = from; at < bytes.size(); at += file == 0 ? SlotLength : 1) {
+        if (file == 1) {
+            if (bytes.at(qsizetype(at)) != 0)
+                return false;
+        } else if ((at / SlotLength) % FieldsPerRecord != QuantityField - 1
+                   && !DecodeSlot(bytes.constData() + at, bytes.size() - at).isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool FitsRegister(const std::vector<RollbackEntry> &entries, const QByteArray files[2])
+{
+    const long long fullSize[2] = {FullDataFileSize, (RecordCount + 1LL) * MarkSlotLength};
+    const long long slot[2] = {SlotLength, MarkSlotLength};
+    long long reach[2] = {-1, -1};
+    long long cut[2] = {fullSize[0], fullSize[1]};
+    for (const RollbackEntry &entry : entries) {
+        const int file = entry.File;
+        if (entry.Length <= 0 || entry.Offset % slot[file] != 0 || entry.Length % slot[file] != 0
+            || entry.Offset + entry.Length > fullSize[file] || entry.SizeBefore % slot[file] != 0
+            || entry.SizeBefore > fullSize[file])
+            return false;
+        reach[file] = std::max({reach[file], entry.SizeBefore, entry.Offset + entry.Length});
+        if (entry.SizeBefore < entry.Offset + entry.Length)
+            cut[file] = std::min(cut[file], entry.SizeBefore);
+    }
+    for (int file : {0, 1})
+        if ((reach[file] >= 0 && files[file].size() > reach[file]) || !BlankFrom(file, files[file], cut[file]))
+            return false;
+    return !entries.empty();
 }

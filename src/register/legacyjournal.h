@@ -27,3 +27,10 @@ struct RollbackEntry
 std::vector<RollbackEntry> DecodeRollbackJournal(const QByteArray &bytes);
 // Whether `bytes` are a rollback journal holding entries.
 bool IsRollbackJournal(const QByteArray &bytes);
+// Whether the entries fit a register whose data file and print-mark file
+// hold `files` now: each range whole slots inside a register's files, each
+// size before a register's, the files no longer than the interrupted command
+// could have made them, and what a cut would remove blank, as the only
+// command that grows a file (the first start) writes it. Old bytes that fit
+// nothing else (a stray file with a valid checksum) are never put back.
+bool FitsRegister(const std::vector<RollbackEntry> &entries, const QByteArray files[2]);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "register/recovery.h"
 
+#include "register/constants.h"
 #include "register/datafiles.h"
 #include "register/fileaccess.h"
 #include "register/fileerror.h"
@@ -48,7 +49,13 @@ QByteArray ReadWhole(const DataFiles &files, int file, long long size)
 }
 
 // The files as the journal's commands leave them, when they are the files
-// the journal was made for; false when they are not.
+// the journal was made for; false when they are not. Which files they are
+// is told by their bytes alone: a disk mounted again under another device
+// number, a file system whose inode numbers change at each mount, or a copy
+// of the register's folder are still the same register. Every block of the
+// files after the commands must have the CRC the writer computed for it, and
+// the bytes a command did not write are the files' own: files that differ
+// anywhere the commands leave alone never match.
 bool ReplayInMemory(const DataFiles &files, const JournalContent &journal, QByteArray images[2])
 {
     // A file grows with the commands, and only a restore makes it shorter:
@@ -71,28 +78,19 @@ bool ReplayInMemory(const DataFiles &files, const JournalContent &journal, QByte
             expected[block.File][block.Block] = block.Crc;
     }
     for (int file : {JournalDataFile, JournalMarkFile}) {
-        quint64 device = 0, inode = 0;
         long long size = 0;
         QString reason;
-        if (!Platform::FileIdentity(FdOf(files, file), &device, &inode, &reason) || !Platform::FileSize(FdOf(files, file), &size, &reason))
+        if (!Platform::FileSize(FdOf(files, file), &size, &reason))
             ThrowFileError(CannotRead, PathOf(files, file), reason);
-        if (device != journal.Files[file].Device || inode != journal.Files[file].Inode || size < smallest[file]
-            || size > largest[file])
+        if (size < smallest[file] || size > largest[file])
             return false;
         images[file] = ReadWhole(files, file, size);
     }
-    for (const JournalCommit &commit : journal.Commits) {
-        for (const JournalWrite &write : commit.Writes) {
-            QByteArray &image = images[write.File];
-            if (write.Offset + write.Bytes.size() > image.size())
-                image.resize(qsizetype(write.Offset + write.Bytes.size()), '\0');
-            std::memcpy(image.data() + write.Offset, write.Bytes.constData(), size_t(write.Bytes.size()));
-        }
-        for (int file : {JournalDataFile, JournalMarkFile})
-            images[file].resize(qsizetype(commit.Sizes[file]), '\0');
-    }
+    ReplayCommands(journal, images);
     for (int file : {JournalDataFile, JournalMarkFile}) {
         const std::vector<quint32> crcs = BlockCrcs(images[file].constData(), images[file].size());
+        if (crcs.size() != expected[file].size())
+            return false;
         for (size_t b = 0; b < crcs.size(); ++b) {
             const auto it = expected[file].find((long long)b);
             if (it == expected[file].end() || it->second != crcs[b])
@@ -170,10 +168,25 @@ void Reset(DataFiles &files)
     ResetJournal(files.Journal, bindings);
 }
 
+// A journal that is not the files' own is kept under its new name, never
+// applied; the files get a journal of their own.
+JournalRecovery SetAsideAndReset(DataFiles &files)
+{
+    const QFileInfo where(files.DataPath);
+    SetAside(files, where.absolutePath() + QLatin1Char('/'), where.completeBaseName());
+    OpenJournal(files.Journal);
+    Reset(files);
+    return JournalRecovery::SetAside;
+}
+
 JournalRecovery Recover(DataFiles &files, const QByteArray &bytes)
 {
     const std::vector<RollbackEntry> rollback = DecodeRollbackJournal(bytes);
     if (!rollback.empty()) {
+        const QByteArray now[2] = {ReadWhole(files, JournalDataFile, FullDataFileSize + 1),
+                                   ReadWhole(files, JournalMarkFile, FullDataFileSize + 1)};
+        if (!FitsRegister(rollback, now))
+            return SetAsideAndReset(files);
         PutBackRollback(files, rollback);
         Reset(files);
         return JournalRecovery::PutBack;
@@ -186,19 +199,28 @@ JournalRecovery Recover(DataFiles &files, const QByteArray &bytes)
         return JournalRecovery::Nothing;
     }
     QByteArray images[2];
-    if (!ReplayInMemory(files, journal, images)) {
-        const QFileInfo where(files.DataPath);
-        SetAside(files, where.absolutePath() + QLatin1Char('/'), where.completeBaseName());
-        OpenJournal(files.Journal);
-        Reset(files);
-        return JournalRecovery::SetAside;
-    }
+    if (!ReplayInMemory(files, journal, images))
+        return SetAsideAndReset(files);
     WriteImages(files, images);
     Reset(files);
     return JournalRecovery::Finished;
 }
 
 } // namespace
+
+void ReplayCommands(const JournalContent &journal, QByteArray images[2])
+{
+    for (const JournalCommit &commit : journal.Commits) {
+        for (const JournalWrite &write : commit.Writes) {
+            QByteArray &image = images[write.File];
+            if (write.Offset + write.Bytes.size() > image.size())
+                image.resize(qsizetype(write.Offset + write.Bytes.size()), '\0');
+            std::memcpy(image.data() + write.Offset, write.Bytes.constData(), size_t(write.Bytes.size()));
+        }
+        for (int file : {JournalDataFile, JournalMarkFile})
+            images[file].resize(qsizetype(commit.Sizes[file]), '\0');
+    }
+}
 
 JournalRecovery RecoverDataFiles(DataFiles &files)
 {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct DataFiles;
+struct JournalContent;
 
 // What a start found in the register's journal.
 enum class JournalRecovery {
@@ -24,3 +26,7 @@ JournalRecovery RecoverFromJournal(DataFiles &files);
 // Whether the journal at `path` holds a command that a start would finish or
 // put back; false when it is missing. One that cannot be read counts as one.
 bool JournalHasEntries(const QString &path);
+
+// The journal's committed commands written over `images`, the two files'
+// bytes (data file, print-mark file), whatever files they come from.
+void ReplayCommands(const JournalContent &journal, QByteArray images[2]);

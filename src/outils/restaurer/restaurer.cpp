@@ -3,11 +3,9 @@
 
 #include "outils/common/console.h"
 #include "outils/common/register.h"
-#include "outils/sauvegarder/sauvegarder.h"
+#include "outils/restaurer/replaceregister.h"
+#include "outils/restaurer/restaurerjournal.h"
 #include "outils/sauvegarder/sauvegardes.h"
-#include "register/datafiles.h"
-#include "register/fileerror.h"
-#include "register/recovery.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +15,7 @@
 
 const char RestaurerHelp[] =
     "fichora-outils restaurer [SAUVEGARDE]\n"
+    "fichora-outils restaurer --journal FICHIER\n"
     "    Sans argument : la liste des sauvegardes de SAUVEGARDES/, la plus\n"
     "    récente d'abord.\n"
     "    Avec le nom d'une sauvegarde (AAAA-MM-JJ_HHMMSS, suivi de -avant-import\n"
@@ -25,9 +24,17 @@ const char RestaurerHelp[] =
     "    registre, tout ou rien. L'état présent est d'abord sauvegardé dans\n"
     "    SAUVEGARDES/, ce qui permet de revenir en arrière. VORNIKEL.CFG n'est\n"
     "    pas touché.\n"
+    "    Avec --journal et un journal mis de côté au démarrage\n"
+    "    (VORNIKEL-journal-ecarte-...JNL, nommé par « verifier ») : recopie\n"
+    "    dans le registre les modifications qu'il contient, tout ou rien,\n"
+    "    après une sauvegarde de l'état présent ; le journal est ensuite rangé\n"
+    "    dans cette sauvegarde. Seulement pour un journal qui est bien celui\n"
+    "    de ce registre.\n"
     "    Refuse tant que Fichora a ce registre ouvert.";
 
 namespace {
+
+const QString JournalOption = QStringLiteral("--journal");
 
 int ListBackups(const RegisterPaths &paths)
 {
@@ -79,37 +86,15 @@ bool ReadBackup(const RegisterPaths &paths, const QString &folder, QByteArray *d
 
 int PutInPlace(const RegisterPaths &paths, const QString &folder, const QByteArray &data, const QByteArray &marks)
 {
-    DataFiles files;
-    try {
-        OpenDataFiles(files, paths.Folder, paths.BaseName);
-        if (!LockDataFiles(files)) {
-            CloseDataFiles(files);
-            PrintError(QStringLiteral("Le registre est ouvert dans Fichora : fermez sa fenêtre, puis recommencez. "
-                                      "Rien n'a été restauré."));
-            return ExitProblem;
-        }
-        RecoverDataFiles(files);
-        QString before, problem;
-        if (!BackupRegister(paths, BackupKind::BeforeRestore, &before, &problem)) {
-            CloseDataFiles(files);
-            PrintError(problem + QStringLiteral("\nSans sauvegarde de l'état présent, rien n'a été restauré."));
-            return ExitProblem;
-        }
-        // One command: after a crash the register is the backup or as before, never a mix.
-        ReplaceDataFiles(files, data, marks);
-        FlushDataFiles(files);
-        // Flushes the files and empties the journal.
-        CloseDataFiles(files);
+    QString before;
+    const int status = ReplaceAfterBackup(paths, BackupKind::BeforeRestore, [&](QByteArray &newData, QByteArray &newMarks) {
+        newData = data;
+        newMarks = marks;
+    }, QStringLiteral("rien n'a été restauré"), &before);
+    if (status == ExitOk)
         PrintOut(QStringLiteral("Sauvegarde %1 restaurée (VORNIKEL.DON, VORNIKEL.IMP) ; l'état d'avant est dans %2.")
                      .arg(Shown(paths, folder), Shown(paths, before)));
-        RemoveOldCommandBackups(paths, BackupKind::BeforeRestore, before);
-        return ExitOk;
-    } catch (const FileError &failure) {
-        DiscardDataWrites(files);
-        CloseDataFiles(files);
-        PrintError(failure.Message + QStringLiteral("\nLa restauration a échoué ; le registre est resté tel qu'avant."));
-        return ExitProblem;
-    }
+    return status;
 }
 
 } // namespace
@@ -117,9 +102,17 @@ int PutInPlace(const RegisterPaths &paths, const QString &folder, const QByteArr
 int Restaurer(const QStringList &words)
 {
     Arguments arguments;
-    if (!SortArguments(words, {}, 1, &arguments))
+    if (!SortArguments(words, {JournalOption}, 1, &arguments))
         return ExitUsage;
     const RegisterPaths paths = CurrentRegister();
+    if (arguments.Options.contains(JournalOption)) {
+        if (arguments.Positional.isEmpty()) {
+            PrintError(QStringLiteral("--journal attend le nom d'un journal mis de côté : fichora-outils restaurer "
+                                      "--journal VORNIKEL-journal-ecarte-AAAA-MM-JJ_HHMMSS.JNL"));
+            return ExitUsage;
+        }
+        return RestaurerJournal(paths, arguments.Positional.at(0));
+    }
     if (arguments.Positional.isEmpty())
         return ListBackups(paths);
     const QString folder = BackupFolder(paths, arguments.Positional.at(0));

@@ -113,6 +113,37 @@ bool ReadSources(const RegisterPaths &paths, QByteArray sources[3], QString *err
     return true;
 }
 
+// The file name in a backup of the register's data file, print-mark file and
+// configuration, 0 to 2.
+QString CopyName(const RegisterPaths &paths, int i)
+{
+    return QFileInfo(i == 0 ? paths.DataPath : i == 1 ? paths.MarkPath : paths.ConfigPath).fileName();
+}
+
+// The three copies in `folder`, and the folder, flushed.
+bool WriteCopies(const RegisterPaths &paths, const QString &folder, const QByteArray sources[3], QString *error)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!WriteCopy(paths, folder + QLatin1Char('/') + CopyName(paths, i), sources[i], error))
+            return false;
+    QString reason;
+    if (!Platform::SyncFolder(folder, &reason)) {
+        *error = QStringLiteral("Impossible d'enregistrer sur le disque le dossier %1 : %2.").arg(Shown(paths, folder), reason);
+        return false;
+    }
+    return true;
+}
+
+bool HoldsCopies(const RegisterPaths &paths, const QString &folder, const QByteArray sources[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        if (ReadWhole(folder + QLatin1Char('/') + CopyName(paths, i), &ok) != sources[i] || !ok)
+            return false;
+    }
+    return true;
+}
+
 // The folder takes its dated name only once all of it is on the disk; a
 // second in which one exists already gets -2, -3...
 bool NameBackup(const RegisterPaths &paths, BackupKind kind, const QString &temporary, QString *folder, QString *error)
@@ -172,15 +203,10 @@ bool BackupRegister(const RegisterPaths &paths, BackupKind kind, QString *folder
         *error = QStringLiteral("Impossible de créer le dossier %1 : %2.").arg(Shown(paths, temporary), reason);
         return false;
     }
-    const QString names[3] = {paths.DataPath, paths.MarkPath, paths.ConfigPath};
-    bool ok = true;
-    for (int i = 0; i < 3 && ok; ++i)
-        ok = WriteCopy(paths, temporary + QLatin1Char('/') + QFileInfo(names[i]).fileName(), sources[i], error);
-    if (ok && !Platform::SyncFolder(temporary, &reason)) {
-        *error = QStringLiteral("Impossible d'enregistrer sur le disque le dossier %1 : %2.").arg(Shown(paths, temporary), reason);
-        ok = false;
-    }
-    if (ok && NameBackup(paths, kind, temporary, folder, error))
+    const bool ok = WriteCopies(paths, temporary, sources, error) && NameBackup(paths, kind, temporary, folder, error);
+    // Some file systems (FAT through FUSE) lose a folder's files when they
+    // rename it: the copies are then made again under the dated name.
+    if (ok && (HoldsCopies(paths, *folder, sources) || WriteCopies(paths, *folder, sources, error)))
         return true;
     // A half-made copy would pass for a good one later.
     QDir(folder->isEmpty() ? temporary : *folder).removeRecursively();

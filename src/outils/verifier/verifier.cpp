@@ -12,6 +12,7 @@
 #include "register/datafiles.h"
 #include "register/fileerror.h"
 #include "register/journal.h"
+#include "register/legacyjournal.h"
 #include "register/systemerror.h"
 #include "register/slotcodec.h"
 
@@ -30,7 +31,8 @@ const char VerifierHelp[] =
     "    Le registre n'est que lu, sauf si Fichora s'est arrêté brutalement\n"
     "    (plantage, coupure de courant) : ce qu'il avait enregistré est alors\n"
     "    recopié de VORNIKEL.JNL dans le registre. Un journal fait pour d'autres\n"
-    "    fichiers (registre restauré ou remplacé à la main) est mis de côté.";
+    "    fichiers (registre restauré ou remplacé à la main) est mis de côté et\n"
+    "    gardé : « restaurer --journal » le recopie s'il est bien le sien.";
 
 namespace {
 
@@ -172,15 +174,27 @@ void ReportRecovery(Recovery found, Report &report)
 }
 
 // A journal set aside, now or at a start of the window, is named every time
-// until the user removes it.
+// with the way to apply it: it may hold the only copy of cards stored before
+// a crash, on files that only look changed.
 void ReportSetAsideJournals(const RegisterPaths &paths, Report &report)
 {
-    for (const QString &name : SetAsideJournals(paths.Folder, paths.BaseName))
-        AddProblem(report, QStringLiteral("%1 : journal mis de côté. Il avait été fait pour d'autres fichiers VORNIKEL.DON "
-                                          "et VORNIKEL.IMP que ceux d'aujourd'hui (restaurés, remplacés ou vidés à la main "
-                                          "après un arrêt brutal) ; il n'y a pas été recopié et ces fichiers n'ont pas été "
-                                          "touchés. Ce qu'il contenait n'est pas dans le registre. Supprimez-le quand le "
-                                          "registre vous convient.").arg(name));
+    for (const QString &name : SetAsideJournals(paths.Folder, paths.BaseName)) {
+        QFile file(paths.Folder + name);
+        if (file.open(QIODevice::ReadOnly) && IsRollbackJournal(file.read(JournalLargestExtent))) {
+            AddProblem(report, QStringLiteral("%1 : journal d'une version précédente de Fichora, mis de côté. Il garde les "
+                                              "anciennes valeurs d'une écriture interrompue, qui ne correspondaient pas "
+                                              "à VORNIKEL.DON et VORNIKEL.IMP : elles n'y ont pas été remises, et ces "
+                                              "fichiers n'ont pas été touchés.").arg(name));
+            continue;
+        }
+        AddProblem(report, QStringLiteral("%1 : journal mis de côté. Il contient des modifications enregistrées avant un "
+                                          "arrêt brutal qui ne sont pas dans le registre : au démarrage, VORNIKEL.DON et "
+                                          "VORNIKEL.IMP n'avaient plus le contenu pour lequel il avait été fait (restaurés, "
+                                          "remplacés ou vidés à la main, ou ce journal vient d'un autre registre), et ils "
+                                          "n'ont pas été touchés. Gardez-le. S'il est bien celui de ce registre, "
+                                          "« fichora-outils restaurer --journal %1 » y recopie ses modifications, après une "
+                                          "sauvegarde de l'état présent.").arg(name));
+    }
 }
 
 } // namespace
