@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,10 +110,19 @@ class OddFilesTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        std::signal(SIGALRM, [](int) {
+            const char message[] = "FAIL!  : time limit reached: a file open or read hung\n";
+            [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
+            ::_exit(1);
+        });
+    }
+
     void init()
     {
         Platform::ResetTestHooks();
-        ::alarm(120);
+        ::alarm(60);
     }
     void cleanup() { ::alarm(0); }
 
@@ -155,6 +165,30 @@ private slots:
             QVERIFY2(outcome.Status > 0 && outcome.Text().contains(name) && outcome.Text().contains(expected),
                      qPrintable(command.join(' ') + ": " + outcome.Text()));
         }
+    }
+
+    // A data file, print-mark file or journal of 3 GB is never read whole:
+    // the window opens on the register and verifier ends.
+    void hugeRegisterFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"VORNIKEL.DON", "VORNIKEL.IMP", "VORNIKEL.JNL"})
+            QTest::newRow(name) << name;
+    }
+
+    void hugeRegisterFile()
+    {
+        QFETCH(QString, name);
+        RegisterFolder folder;
+        OutilsSupport::MakeRegister(folder.Path(), {});
+        PutInPlace(folder, name, QStringLiteral("huge"));
+        {
+            auto window = StartWindow();
+            QCOMPARE(Platform::RecordedExitCode(), -1);
+            QVERIFY(window->isVisible());
+        }
+        const OutilsSupport::Outcome outcome = RunWithin(folder, {"verifier"});
+        QVERIFY2(outcome.Status >= 0, qPrintable(outcome.Text()));
     }
 
     // The configuration menu's re-read refuses it too, and the window keeps
