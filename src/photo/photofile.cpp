@@ -63,12 +63,12 @@ QString PictureFormatName(QFile &file)
     return QString();
 }
 
-// Past what the reader may allocate (4 bytes a pixel at least) a picture
-// cannot be decoded whole; one that cannot be decoded scaled then fails,
-// which is its size's fault and not the file's.
+// Past what the reader may allocate (8 bytes a pixel at 16 bits a channel)
+// a picture cannot be decoded whole; one that cannot be decoded scaled then
+// fails, which is its size's fault and not the file's.
 bool TooLargeToDecode(QSize stored)
 {
-    return stored.isValid() && qint64(stored.width()) * stored.height() * 4 > qint64(PhotoAllocationLimitMB) << 20;
+    return stored.isValid() && qint64(stored.width()) * stored.height() * 8 > qint64(PhotoAllocationLimitMB) << 20;
 }
 
 PhotoStatus Failure(QFile &file, const QImageReader &reader, QSize stored)
