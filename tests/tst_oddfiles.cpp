@@ -3,6 +3,7 @@
 #include "features/cardlist/thumbnailcache.h"
 #include "outilssupport.h"
 #include "photo/photofile.h"
+#include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/testhooks.h"
 #include "register/constants.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QTest>
 
@@ -254,6 +257,49 @@ private slots:
         QVERIFY2(!checked.Text().contains("Fiche 2 : "), qPrintable(checked.Text()));
         const OutilsSupport::Outcome catalogue = RunWithin(folder, {"catalogue", "catalogue.pdf"});
         QVERIFY2(catalogue.Status == 0 && catalogue.Text().contains("1 fiche sans sa photo"), qPrintable(catalogue.Text()));
+    }
+
+    // Typed into the photo field, "/" and "\\" are left out; other fields keep them.
+    void photoFieldTakesNoPathSeparator()
+    {
+        RegisterFolder folder;
+        auto window = StartWindow();
+        TypeText(window->Text[PhotoField], QStringLiteral("../ailleurs\\secret.jpg"));
+        QCOMPARE(window->Text[PhotoField]->text(), QStringLiteral("..ailleurssecret.jpg"));
+        TypeText(window->Text[3], QStringLiteral("12/03\\24"));
+        QCOMPARE(window->Text[3]->text(), QStringLiteral("12/03\\24"));
+    }
+
+    // A photo added through the Open dialog that is a FIFO, or whose name
+    // holds a "\\", is refused with a message; the field keeps its list.
+    void addedPhotoOfAnotherKind_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("FIFO from elsewhere") << "ailleurs/tube.jpg" << "fifo" << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("backslash in its name") << "ailleurs/a\\b.jpg" << "jpeg" << "barre oblique";
+    }
+
+    void addedPhotoOfAnotherKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, says);
+        RegisterFolder folder;
+        WritePhotos(folder, Pictures);
+        QDir().mkpath(folder.Path("ailleurs"));
+        if (kind == QLatin1String("fifo"))
+            PutInPlace(folder, name, kind);
+        else
+            folder.Write(name, PictureBytes(QSize(8, 8), Qt::red, "JPG"));
+        auto window = StartWindow();
+        TypeInto(window->Text[PhotoField], QStringLiteral("sain.jpg"));
+        Platform::AnswerNextOpenDialog(folder.Path(name));
+        QTest::mouseClick(window->OpenFile, Qt::LeftButton);
+        QCOMPARE(window->Text[PhotoField]->text(), QStringLiteral("sain.jpg"));
+        QVERIFY2(Platform::RecordedMessages().value(0).contains(says), qPrintable(Platform::RecordedMessages().value(0)));
+        QCOMPARE(QDir(folder.Path("PHOTOS")).entryList(QDir::Files | QDir::System).size(), Pictures.size());
     }
 
     // The window's own pictures are decorations: it starts without them.
