@@ -105,16 +105,18 @@ int Open(const QString &path, int flags, QString *reason, bool followLink = fals
     do
         fd = ::open(name.constData(), flags | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW) | O_NONBLOCK, 0666);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        Fail(reason, errno);
-        return fd;
-    }
+    // errno is kept for the callers that tell a missing file by it.
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
+    if (fd >= 0 && ::fstat(fd, &st) != 0) {
         const int error = errno;
         ::close(fd);
+        fd = -1;
         errno = error;
+    }
+    if (fd < 0) {
+        const int error = errno;
         Fail(reason, error);
+        errno = error;
         return -1;
     }
     const bool wanted = (flags & O_DIRECTORY) ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
