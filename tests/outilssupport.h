@@ -99,8 +99,9 @@ inline QMap<int, RecordData> AwkwardRecords()
         {8, Record({"Texte", "", "", "", "", "", "", "1", "abc", ""})},
         {9, Record({"Négatif", "", "", "", "", "", "", "-3", "0.1", ""})},
         // Dates, times, fractions, percentages, truth values and amounts a
-        // spreadsheet reads as such when it detects special numbers.
-        {10, Record({"12/03/2024", "3/4", "1/2", "mars 2024", "12:30", "12:30:00", "50 %", "1", "2", "1 1/2"})},
+        // spreadsheet reads as such when it detects special numbers (none
+        // with a "/" in the photo field, which the importer refuses there).
+        {10, Record({"12/03/2024", "3/4", "1/2", "mars 2024", "12:30", "12:30:00", "50 %", "1", "2", "12:30 pm"})},
         {11, Record({"VRAI", "FAUX", "TRUE", "false", "1E5", "9876543210987655", "1,5E+02", "2", "3", "12-03-2024"})},
         {12, Record({"12 mars", "janv. 2024", "12.03.2024", "(5)", "12 €", "$5", "3,5 %", "1", "4", "2024-03-12 10:00"})},
         {13, Record({"10:00 AM", "1-2", "Mai 68", "12 mars 2024", "0,5", "1.5", "3 4", "0", "1234567890123456", ""})},

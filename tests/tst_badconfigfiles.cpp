@@ -46,7 +46,15 @@ private slots:
         QTest::newRow("comma only in the comment") << WithLine(11, "Prix; montant, en euros") << 11 << noComma;
         QTest::newRow("no comma on line 1") << WithLine(1, "$; texte devant le total") << 1 << noComma;
         QTest::newRow("NUL in place of the semicolon") << WithLine(5, QByteArray("Date d'achat,\0 champ 3", 22)) << 5 << noSemicolon;
-        QTest::newRow("1 MB line without semicolon") << WithLine(2, QByteArray(1 << 20, 'x')) << 2 << noSemicolon;
+        // The window would take minutes and gigabytes to lay such a title out.
+        const QString tooLong = QStringLiteral("la ligne est trop longue : elle dépasse %1 caractères").arg(ConfigLineMaxLength);
+        QTest::newRow("1 MB value") << WithLine(2, QByteArray(1 << 20, 'x') + ",; titre") << 2 << tooLong;
+        QTest::newRow("1 MB line without semicolon") << WithLine(2, QByteArray(1 << 20, 'x')) << 2 << tooLong;
+        QTest::newRow("one byte past the longest line")
+            << WithLine(2, QByteArray(ConfigLineMaxLength - 1, 'x') + ",;") << 2 << tooLong;
+        QTest::newRow("a long line 24, after 23 of the longest length")
+            << Joined(QList<QByteArray>(ConfigLineCount - 1, QByteArray(ConfigLineMaxLength - 2, 'y') + ",;")
+                      + QList<QByteArray>{QByteArray(ConfigLineMaxLength + 1, 'z') + ";"}) << 24 << tooLong;
         QTest::newRow("line feeds alone end no line") << Joined(lines, "\n") << 2 << QStringLiteral("qu'une ligne");
         QTest::newRow("CR CR LF leaves an empty line") << Joined(lines.mid(0, 3)) + "\r" + Joined(lines.mid(3)) << 4 << noSemicolon;
         QTest::newRow("semicolon beyond a lone CR") << WithLine(9, "Remarques,\r; champ 7") << 9 << noSemicolon;
@@ -90,7 +98,11 @@ private slots:
         QTest::newRow("line after a NUL is read") << WithLine(3, QByteArray("D\xe9s\0ignation,; champ 1", 22)) << 4
                                                   << QStringLiteral("Référence");
         QTest::newRow("bytes 80 to 9F") << WithLine(2, high + ",; titre") << 2 << DecodeCp1252(high);
-        QTest::newRow("1 MB value") << WithLine(2, QByteArray(1 << 20, 'x') + ",; titre") << 2 << QString(1 << 20, QLatin1Char('x'));
+        QTest::newRow("line of the longest length taken") << WithLine(2, QByteArray(ConfigLineMaxLength - 2, 'x') + ",;") << 2
+                                                          << QString(ConfigLineMaxLength - 2, QLatin1Char('x'));
+        QTest::newRow("every line of the longest length taken")
+            << Joined(QList<QByteArray>(ConfigLineCount, QByteArray(ConfigLineMaxLength - 2, 'y') + ",;")) << 24
+            << QString(ConfigLineMaxLength - 2, QLatin1Char('y')) + QLatin1Char(',');
         QTest::newRow("1 MB 25th line, never read") << Joined(lines) + QByteArray(1 << 20, 'x') << 24 << QStringLiteral("&Edition");
         QTest::newRow("no comma on line 14") << WithLine(14, "Supprimer ; d\xe9" "calage") << 14 << QStringLiteral("Supprimer");
     }

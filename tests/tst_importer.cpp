@@ -99,6 +99,16 @@ private slots:
         QTest::newRow("right-to-left override, shown by its code")
             << Header + "Chaise \xe2\x80\xae" "esiahc;;;;;;;1;2;;0\r\n" << QStringList{}
             << "ligne 2, colonne « Désignation » : le caractère « [U+202E] » (U+202e) n'existe pas en Windows-1252";
+        // The window would open a file outside PHOTOS under such a name.
+        QTest::newRow("photo name with a path")
+            << Header + "Chaise;;;;;;;1;2;chaise.jpg,../../ailleurs/secret.png;0\r\n" << QStringList{}
+            << "ligne 2, colonne « Photos » : le nom de photo « ../../ailleurs/secret.png » n'est pas celui d'un fichier du dossier PHOTOS";
+        QTest::newRow("photo name with a backslash")
+            << Header + "Chaise;;;;;;;1;2;..\\secret.png;0\r\n" << QStringList{}
+            << "ligne 2, colonne « Photos » : le nom de photo « ..\\secret.png »";
+        QTest::newRow("photo name that is the parent folder")
+            << Header + "Chaise;;;;;;;1;2;a.jpg,..;0\r\n" << QStringList{}
+            << "ligne 2, colonne « Photos » : le nom de photo « .. »";
         QTest::newRow("mark other than 0, 1 or empty")
             << Header + "Chaise;;;;;;;1;2;;oui\r\n" << QStringList{} << "ligne 2, colonne « Marque » : « oui » n'est pas une marque";
         QTest::newRow("quote never closed")

@@ -39,7 +39,8 @@ void LoadPhoto(Form1 &window, const QString &name)
     // camera-sized JPEG stays cheap and keeps its proportions.
     QLabel *image = window.Image1;
     const QSize size = image->contentsRect().size() * image->devicePixelRatioF();
-    image->setPixmap(Platform::LoadPhotoForBox(window.PhotoFolder + name, size));
+    // A name that leads out of the photo folder is never opened: no photo then, as for a missing one.
+    image->setPixmap(Platform::LoadPhotoForBox(PhotoFilePath(window.PhotoFolder, name), size));
 }
 
 void ShowPhotos(Form1 &window)
@@ -112,6 +113,13 @@ bool NameCanBeListed(Form1 &window, const QString &name)
         Platform::ShowError(&window, QStringLiteral("Le nom du fichier « %1 » contient des caractères que le registre "
                                                     "ne peut pas enregistrer.\nRenommez ce fichier sans ces "
                                                     "caractères, puis ajoutez-le de nouveau.")
+                                         .arg(name));
+        return false;
+    }
+    if (!IsPlainPhotoName(name)) {
+        Platform::ShowError(&window, QStringLiteral("Le nom du fichier « %1 » contient une barre oblique (« / » ou « \\ »), "
+                                                    "qui ne peut pas figurer dans un nom de photo.\nRenommez ce fichier "
+                                                    "sans barre oblique, puis ajoutez-le de nouveau.")
                                          .arg(name));
         return false;
     }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photo/photofile.h"
 
+#include "register/fileaccess.h"
+
 #include <QColorSpace>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 namespace {
@@ -26,11 +27,26 @@ QSize Upright(QSize stored, QImageIOHandler::Transformations turn)
     return turn.testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
 }
 
-// The picture formats Qt may lack a reader for, known by their first bytes.
-QString PictureFormatName(const QString &path)
+// The file opened for a reader, or a status that says why not. Opened
+// without waiting and only when it is a plain file: a FIFO named as a photo
+// must not hold the window, nor a folder or a device be read as one.
+PhotoStatus OpenPhoto(const QString &path, QFile &file, QString *reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QString why;
+    int fd = Platform::OpenLinkedForReading(path, &why);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        Platform::CloseFile(fd);
+        if (reason)
+            *reason = why;
+        return PhotoStatus::NotOpened;
+    }
+    return PhotoStatus::Decoded;
+}
+
+// The picture formats Qt may lack a reader for, known by their first bytes.
+QString PictureFormatName(QFile &file)
+{
+    if (!file.seek(0))
         return QString();
     const QByteArray head = file.read(16);
     const QByteArray brand = head.mid(4, 8);
@@ -47,11 +63,21 @@ QString PictureFormatName(const QString &path)
     return QString();
 }
 
-PhotoStatus Failure(const QString &path, const QImageReader &reader)
+// Past what the reader may allocate (8 bytes a pixel at 16 bits a channel)
+// a picture cannot be decoded whole; one that cannot be decoded scaled then
+// fails, which is its size's fault and not the file's.
+bool TooLargeToDecode(QSize stored)
 {
-    if (QFileInfo(path).size() == 0)
+    return stored.isValid() && qint64(stored.width()) * stored.height() * 8 > qint64(PhotoAllocationLimitMB) << 20;
+}
+
+PhotoStatus Failure(QFile &file, const QImageReader &reader, QSize stored)
+{
+    if (file.size() == 0)
         return PhotoStatus::Empty;
-    return reader.error() == QImageReader::UnsupportedFormatError && !PictureFormatName(path).isEmpty()
+    if (TooLargeToDecode(stored))
+        return PhotoStatus::TooLarge;
+    return reader.error() == QImageReader::UnsupportedFormatError && !PictureFormatName(file).isEmpty()
                ? PhotoStatus::Unsupported
                : PhotoStatus::Undecodable;
 }
@@ -85,12 +111,16 @@ QImage InSrgb(QImage image)
 
 PhotoHeader ReadPhotoHeader(const QString &path)
 {
-    QImageReader reader(path);
-    Prepare(reader);
     PhotoHeader header;
+    QFile file;
+    header.Status = OpenPhoto(path, file, nullptr);
+    if (header.Status != PhotoStatus::Decoded)
+        return header;
+    QImageReader reader(&file);
+    Prepare(reader);
     const QSize stored = reader.size();
     if (!reader.canRead() || !stored.isValid() || stored.isEmpty()) {
-        header.Status = Failure(path, reader);
+        header.Status = Failure(file, reader, QSize());
         return header;
     }
     header.Status = PhotoStatus::Decoded;
@@ -107,9 +137,16 @@ QSize FittedPhotoSize(QSize upright, QSize box, bool enlarge)
     return upright.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
-QImage DecodePhoto(const QString &path, QSize box, bool enlarge, PhotoStatus *status)
+QImage DecodePhoto(const QString &path, QSize box, bool enlarge, PhotoStatus *status, QString *reason)
 {
-    QImageReader reader(path);
+    QFile file;
+    const PhotoStatus opened = OpenPhoto(path, file, reason);
+    if (opened != PhotoStatus::Decoded) {
+        if (status)
+            *status = opened;
+        return QImage();
+    }
+    QImageReader reader(&file);
     Prepare(reader);
     const QSize stored = reader.size();
     QImage image;
@@ -123,7 +160,7 @@ QImage DecodePhoto(const QString &path, QSize box, bool enlarge, PhotoStatus *st
     }
     if (image.isNull()) {
         if (status)
-            *status = Failure(path, reader);
+            *status = Failure(file, reader, stored);
         return image;
     }
     if (status)
@@ -131,16 +168,17 @@ QImage DecodePhoto(const QString &path, QSize box, bool enlarge, PhotoStatus *st
     return InSrgb(std::move(image));
 }
 
-PhotoStatus CheckPhotoFile(const QString &path, QString *format)
+PhotoStatus CheckPhotoFile(const QString &path, QString *detail)
 {
     CutShortWarned = false;
     QtHandler = qInstallMessageHandler(WatchDecoderWarnings);
     PhotoStatus status = PhotoStatus::Undecodable;
-    DecodePhoto(path, QSize(64, 64), false, &status);
+    DecodePhoto(path, QSize(64, 64), false, &status, detail);
     qInstallMessageHandler(QtHandler);
     if (status == PhotoStatus::Decoded && CutShortWarned)
         return PhotoStatus::CutShort;
-    if (status == PhotoStatus::Unsupported && format)
-        *format = PictureFormatName(path);
+    QFile file;
+    if (status == PhotoStatus::Unsupported && detail && OpenPhoto(path, file, nullptr) == PhotoStatus::Decoded)
+        *detail = PictureFormatName(file);
     return status;
 }

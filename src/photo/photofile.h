@@ -17,6 +17,8 @@ enum class PhotoStatus {
     Unsupported,   // a picture format no reader on this machine knows (HEIC, or WebP without the plugins)
     Undecodable,   // a damaged file, or no picture at all
     CutShort,      // a JPEG that ends before its last pixels
+    TooLarge,      // more pixels than may be decoded at once (a 30000 × 30000 PNG)
+    NotOpened,     // missing, refused, or no plain file: a folder, a FIFO, a device
 };
 
 struct PhotoHeader
@@ -34,11 +36,13 @@ QSize FittedPhotoSize(QSize upright, QSize box, bool enlarge);
 
 // The photo upright, fitted into `box` as FittedPhotoSize says, in sRGB;
 // 32 bits a pixel, with its transparency when it has any. A null image when
-// it cannot be decoded; `status` (optional) says why.
-QImage DecodePhoto(const QString &path, QSize box, bool enlarge, PhotoStatus *status = nullptr);
+// it cannot be decoded; `status` (optional) says why, and `reason` (optional)
+// in French why a file that was NotOpened could not be.
+QImage DecodePhoto(const QString &path, QSize box, bool enlarge, PhotoStatus *status = nullptr, QString *reason = nullptr);
 
 // Decodes the whole file, small, and says whether it is a sound picture:
 // unlike DecodePhoto, it tells a JPEG cut short (which Qt shows with grey
 // at its end) from a sound one. Not to be run on two threads at once.
-// `format` is given the name of a picture format this machine cannot read.
-PhotoStatus CheckPhotoFile(const QString &path, QString *format);
+// `detail` is given the name of a picture format this machine cannot read
+// (Unsupported), or why the file could not be opened (NotOpened).
+PhotoStatus CheckPhotoFile(const QString &path, QString *detail);

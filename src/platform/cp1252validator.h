@@ -14,8 +14,13 @@ class Cp1252Validator : public QValidator
     Q_OBJECT
 
 public:
-    using QValidator::QValidator;
+    // `photoNames`: the box of the photo list, where "/" and "\" are taken
+    // out too, since a photo name must name a file of the photo folder.
+    explicit Cp1252Validator(QObject *parent, bool photoNames = false);
     State validate(QString &input, int &position) const override;
+
+private:
+    bool m_photoNames;
 };
 
 } // namespace Platform

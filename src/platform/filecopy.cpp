@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -61,11 +62,24 @@ bool CopyBytes(int from, int to, QString *reason)
     }
 }
 
+// A FIFO or a device chosen as the source would hold the copy for ever:
+// opened without waiting, and refused unless it is a plain file.
+int OpenPlainSource(const QString &source)
+{
+    const int fd = Open(source, O_RDONLY | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)))
+        return fd;
+    ::close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    return -1;
+}
+
 } // namespace
 
 bool CopyFileDurably(const QString &source, const QString &target, QString *reason)
 {
-    const Descriptor from(Open(source, O_RDONLY));
+    const Descriptor from(OpenPlainSource(source));
     if (from.Fd < 0) {
         *reason = SystemErrorText(errno);
         return false;
@@ -92,6 +106,9 @@ bool SameFileBytes(const QString &first, const QString &second)
 {
     QFile a(first);
     QFile b(second);
+    // Only plain files are opened: a FIFO's open would wait for a writer.
+    if (!QFileInfo(first).isFile() || !QFileInfo(second).isFile())
+        return false;
     if (a.size() != b.size() || !a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
         return false;
     while (!a.atEnd()) {

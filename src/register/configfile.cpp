@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "register/configfile.h"
 
+#include "register/boundedread.h"
 #include "register/cp1252.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -31,23 +31,12 @@ ConfigResult Refuse(int line, const QString &problem)
     return result;
 }
 
-// Reads until the 24th line end or the end of the file, so that a huge file
-// costs no more than its first lines.
-bool ReadFirstLines(QFile &file, QByteArray *bytes)
+// A line's length without its line end; the text of a line cut short by the
+// end of `bytes` counts whole.
+qsizetype LineLength(const QByteArray &bytes, qsizetype start)
 {
-    int lineEnds = 0;
-    char chunk[16384];
-    for (;;) {
-        const qint64 n = file.read(chunk, sizeof chunk);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes->append(chunk, n);
-        for (qint64 i = 0; i < n; ++i)
-            if (chunk[i] == '\r' && ++lineEnds >= ConfigLineCount)
-                return true;
-    }
+    const qsizetype end = bytes.indexOf('\r', start);
+    return (end < 0 ? bytes.size() : end) - start;
 }
 
 QString LinesMissing(int linesRead)
@@ -88,9 +77,15 @@ ConfigResult ParseConfiguration(const QByteArray &bytes)
     for (int line = 1; line <= ConfigLineCount; ++line) {
         QByteArray text;
         bool hadSemicolon = false;
+        const qsizetype start = position;
         if (!ReadConfigLine(bytes, position, &text, &hadSemicolon)) {
             Refuse(result, line, LinesMissing(line - 1));
             break;
+        }
+        if (LineLength(bytes, start) > ConfigLineMaxLength) {
+            Refuse(result, line, QStringLiteral("la ligne est trop longue : elle dépasse %1 caractères, "
+                                                "bien plus qu'un libellé n'en demande.").arg(ConfigLineMaxLength));
+            continue;
         }
         if (!hadSemicolon) {
             Refuse(result, line, QStringLiteral("il manque le « ; » qui termine la valeur."));
@@ -112,14 +107,23 @@ ConfigResult ParseConfiguration(const QByteArray &bytes)
 
 ConfigResult LoadConfigurationFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return Refuse(0, QStringLiteral("le fichier est introuvable."));
-    if (!file.open(QIODevice::ReadOnly))
-        return Refuse(0, QStringLiteral("le fichier ne peut pas être ouvert (%1).").arg(file.errorString()));
+    // 24 lines at their longest with their line ends: a line past the bound
+    // is then seen as too long, never cut, and a file of any size costs no
+    // more than this.
+    constexpr long long limit = ConfigLineCount * (ConfigLineMaxLength + 2LL);
     QByteArray bytes;
-    if (!ReadFirstLines(file, &bytes))
-        return Refuse(0, QStringLiteral("le fichier ne peut pas être lu (%1).").arg(file.errorString()));
+    long long size = 0;
+    QString reason;
+    switch (Platform::ReadFileStart(path, limit, &bytes, &size, &reason)) {
+    case Platform::ReadOutcome::Missing:
+        return Refuse(0, QStringLiteral("le fichier est introuvable."));
+    case Platform::ReadOutcome::NotOpened:
+        return Refuse(0, QStringLiteral("le fichier ne peut pas être ouvert (%1).").arg(reason));
+    case Platform::ReadOutcome::NotRead:
+        return Refuse(0, QStringLiteral("le fichier ne peut pas être lu (%1).").arg(reason));
+    case Platform::ReadOutcome::Read:
+        break;
+    }
     return ParseConfiguration(bytes);
 }
 

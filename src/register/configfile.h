@@ -9,6 +9,10 @@
 // kept apart from applying, so that a file is either taken whole or refused.
 
 constexpr int ConfigLineCount = 24;
+// The longest line taken, in bytes before its line end: a caption and its
+// comment need a few dozen; a longer one is a file that is not a
+// configuration, which the window would spend minutes and gigabytes laying out.
+constexpr int ConfigLineMaxLength = 1000;
 
 // The lines whose meaning the program knows, by their number in the file.
 enum ConfigLine {
@@ -56,11 +60,13 @@ struct ConfigResult
 bool ReadConfigLine(const QByteArray &bytes, qsizetype &position, QByteArray *lineText, bool *hadSemicolon);
 
 // Lines 14 and 24 take their whole line text; every other line its caption
-// part, the text before the first ",". Lines after the 24th are never looked at.
+// part, the text before the first ",". A line longer than ConfigLineMaxLength
+// is refused. Lines after the 24th are never looked at.
 ConfigResult ParseConfiguration(const QByteArray &bytes);
 
 // Reads the file at `path` no further than its 24th line and parses it. A
-// missing or unreadable file is an error of line 0.
+// missing or unreadable file, or one that is no plain file, is an error of
+// line 0.
 ConfigResult LoadConfigurationFile(const QString &path);
 
 // The French message for a refused file.

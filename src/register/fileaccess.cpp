@@ -94,15 +94,39 @@ bool Fail(QString *reason, int error)
     return false;
 }
 
-int Open(const QString &path, int flags, QString *reason)
+// O_NONBLOCK so that a FIFO put in a file's place cannot hold the open until
+// a writer comes; whatever is not a plain file (FIFO, device, folder, socket)
+// is then refused before a byte is read, errno left at EISDIR or ENXIO. On a
+// plain file the flag changes nothing.
+int Open(const QString &path, int flags, QString *reason, bool followLink = false)
 {
     const QByteArray name = path.toLocal8Bit();
     int fd;
     do
-        fd = ::open(name.constData(), flags | O_CLOEXEC | O_NOFOLLOW, 0666);
+        fd = ::open(name.constData(), flags | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW) | O_NONBLOCK, 0666);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        Fail(reason, errno);
+    // errno is kept for the callers that tell a missing file by it.
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fd = -1;
+        errno = error;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        Fail(reason, error);
+        errno = error;
+        return -1;
+    }
+    const bool wanted = (flags & O_DIRECTORY) ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+    if (!wanted) {
+        ::close(fd);
+        if (reason)
+            *reason = NotAPlainFileText(st.st_mode);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        return -1;
+    }
     return fd;
 }
 
@@ -129,12 +153,15 @@ int OpenReadOnly(const QString &path, QString *reason)
     return Open(path, O_RDONLY, reason);
 }
 
+int OpenLinkedForReading(const QString &path, QString *reason)
+{
+    return Open(path, O_RDONLY, reason, true);
+}
+
 int OpenForReading(const QString &path, bool *missing, QString *reason)
 {
-    const int fd = Open(path, O_RDONLY, nullptr);
+    const int fd = Open(path, O_RDONLY, reason);
     *missing = fd < 0 && errno == ENOENT;
-    if (fd < 0 && !*missing)
-        Fail(reason, errno);
     return fd;
 }
 
@@ -313,10 +340,8 @@ bool Truncate(int fd, long long size, QString *reason)
 
 int OpenExisting(const QString &path, bool *missing, QString *reason)
 {
-    const int fd = Open(path, O_RDWR, nullptr);
+    const int fd = Open(path, O_RDWR, reason);
     *missing = fd < 0 && errno == ENOENT;
-    if (fd < 0 && !*missing)
-        Fail(reason, errno);
     return fd;
 }
 

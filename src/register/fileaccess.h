@@ -9,14 +9,19 @@
 namespace Platform {
 
 // None of the opens follows a symbolic link: a register's file that is a
-// link is refused, with the table's reason for ELOOP.
+// link is refused, with the table's reason for ELOOP. None waits either: a
+// FIFO, a device or a folder in a file's place is refused at once, with the
+// reason naming what it is.
 
 // Opens a file for reading and writing, creating it empty when it is missing.
 // *created (when given) says whether it did.
 int OpenReadWrite(const QString &path, QString *reason, bool *created = nullptr);
 // Opens an existing file for reading only; never creates one.
 int OpenReadOnly(const QString &path, QString *reason);
-// The same, -1 with *missing set when there is no such file.
+// The same, following a symbolic link: for a photo, which its user may
+// keep elsewhere and link into the photo folder.
+int OpenLinkedForReading(const QString &path, QString *reason);
+// The same as OpenReadOnly, -1 with *missing set when there is no such file.
 int OpenForReading(const QString &path, bool *missing, QString *reason);
 void CloseFile(int &fd);
 // Closes and says whether the close succeeded (a write can fail only there).

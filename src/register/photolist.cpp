@@ -6,6 +6,17 @@ QStringList SplitPhotoList(const QString &list)
     return list.isEmpty() ? QStringList() : list.split(QLatin1Char(PhotoSeparator));
 }
 
+bool IsPlainPhotoName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+QString PhotoFilePath(const QString &photoFolder, const QString &name)
+{
+    return IsPlainPhotoName(name) ? photoFolder + name : QString();
+}
+
 QString AppendPhoto(const QString &list, const QString &name)
 {
     return list.isEmpty() ? name : list + QLatin1Char(PhotoSeparator) + name;

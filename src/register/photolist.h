@@ -15,6 +15,15 @@ constexpr char PhotoSeparator = ',';
 // element between two "," stays (as an empty name).
 QStringList SplitPhotoList(const QString &list);
 
+// Whether `name` names a file of the photo folder itself: not empty, no "/"
+// or "\" (so no absolute path), not "." or "..". A name that leads out of
+// the folder is never opened, whoever wrote it into the data file.
+bool IsPlainPhotoName(const QString &name);
+
+// The path of the photo `name` in `photoFolder` (which ends with "/"): the
+// one place a photo name becomes a path. Empty when the name is not plain.
+QString PhotoFilePath(const QString &photoFolder, const QString &name);
+
 // `list` with `name` added at its end.
 QString AppendPhoto(const QString &list, const QString &name);
 

@@ -4,6 +4,7 @@
 # positioned file access they stand on. Qt Core only, no widget: the window,
 # fichora-outils, the fuzz targets and the benchmark all build on it.
 set(FICHORA_REGISTER_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/boundedread.cpp ${CMAKE_CURRENT_LIST_DIR}/boundedread.h
   ${CMAKE_CURRENT_LIST_DIR}/configfile.cpp ${CMAKE_CURRENT_LIST_DIR}/configfile.h
   ${CMAKE_CURRENT_LIST_DIR}/constants.h
   ${CMAKE_CURRENT_LIST_DIR}/cp1252.cpp ${CMAKE_CURRENT_LIST_DIR}/cp1252.h

@@ -3,6 +3,7 @@
 
 #include <QFileDevice>
 #include <cerrno>
+#include <sys/stat.h>
 
 QString SystemErrorText(int error)
 {
@@ -29,9 +30,40 @@ QString SystemErrorText(int error)
     case ENOMEM: return QStringLiteral("la mémoire manque");
     case EINVAL: return QStringLiteral("l'opération n'est pas permise sur ce fichier");
     case EAGAIN: return QStringLiteral("le fichier est verrouillé par un autre programme");
+    // What a FIFO, a device or an odd file system gives in a file's place.
+    case ESPIPE: return QStringLiteral("ce n'est pas un fichier ordinaire (un tube ou un périphérique, où l'on ne peut pas se déplacer)");
+    case ENXIO:
+    case ENODEV: return QStringLiteral("ce n'est pas un fichier ordinaire, ou le périphérique est absent");
+    case EOPNOTSUPP: return QStringLiteral("le système de fichiers ne permet pas cette opération");
+    case EOVERFLOW: return QStringLiteral("le fichier est trop grand pour être lu");
+    case ENOTCONN: return QStringLiteral("le disque n'est plus connecté");
+    case ESTALE: return QStringLiteral("le fichier a disparu du disque réseau");
+    case ETIMEDOUT: return QStringLiteral("le disque ne répond pas");
+    case ENOMEDIUM: return QStringLiteral("aucun support n'est inséré dans le lecteur");
+    case ENOLCK: return QStringLiteral("le disque ne permet pas de verrouiller le fichier");
+    case ENOSYS: return QStringLiteral("le système ne permet pas cette opération");
+    case EUCLEAN:
+    case EBADMSG: return QStringLiteral("le système de fichiers est abîmé");
+    case EBADF: return QStringLiteral("le fichier n'est pas ouvert comme il le faudrait");
+    case EINTR: return QStringLiteral("l'opération a été interrompue");
+    case EPIPE: return QStringLiteral("le tube a été fermé de l'autre côté");
+    case EDEADLK: return QStringLiteral("le verrou du fichier attendrait sans fin");
     case 0: return QStringLiteral("erreur inconnue");
     }
     return QStringLiteral("erreur système n° %1").arg(error);
+}
+
+QString NotAPlainFileText(unsigned mode)
+{
+    if (S_ISDIR(mode))
+        return SystemErrorText(EISDIR);
+    if (S_ISFIFO(mode))
+        return QStringLiteral("c'est un tube nommé (FIFO) et non un fichier ordinaire");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("c'est un périphérique et non un fichier ordinaire");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("c'est une prise de communication (socket) et non un fichier ordinaire");
+    return QStringLiteral("ce n'est pas un fichier ordinaire");
 }
 
 QString FileErrorText(const QFileDevice &file)

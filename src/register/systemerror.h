@@ -14,6 +14,10 @@ class QFileDevice;
 // does not know keeps its number, so that it can still be looked up.
 QString SystemErrorText(int error);
 
+// The reason a file of type `mode` (st_mode) was refused where a plain file
+// was wanted: a folder, a FIFO, a device.
+QString NotAPlainFileText(unsigned mode);
+
 // The reason `file` failed, from the errno its last call left behind; call it
 // right after the failure, before anything else can change errno.
 QString FileErrorText(const QFileDevice &file);

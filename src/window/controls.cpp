@@ -3,6 +3,7 @@
 
 #include "platform/cp1252validator.h"
 #include "platform/twips.h"
+#include "register/constants.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -145,7 +146,8 @@ void BuildFields(Form1 &window)
         const QString name = QStringLiteral("Text%1").arg(f);
         auto *box = Make<QLineEdit>(window, name.toLatin1().constData(), p.boxLeft, p.boxTop, p.boxWidth, 285);
         box->setFont(Font("Courier New", 9));
-        box->setValidator(new Platform::Cp1252Validator(box));
+        // The photo list takes no path separator: a name in it names a file of PHOTOS.
+        box->setValidator(new Platform::Cp1252Validator(box, f == PhotoField));
         box->setText(name);
         window.Text[f] = box;
     }

@@ -180,8 +180,7 @@ QString CardListModel::PhotoPath(const Card &card) const
     const QString &list = card.Data.Fields[PhotoField - 1];
     if (!list.contains(QLatin1Char('.')))
         return QString();
-    const QString name = SplitPhotoList(list).value(0);
-    return name.isEmpty() ? QString() : m_photoFolder + name;
+    return PhotoFilePath(m_photoFolder, SplitPhotoList(list).value(0));
 }
 
 QVariant CardListModel::Text(const Card &card, int column) const

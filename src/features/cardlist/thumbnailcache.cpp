@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "features/cardlist/thumbnailcache.h"
 
+#include "photo/photofile.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -33,20 +34,12 @@ QImage FreshEntry(const QString &cachePath, const QString &uri, qint64 mtime)
     return image;
 }
 
-// JPEG decoders shrink while decoding when told the size wanted, which makes
-// a camera picture some ten times cheaper than decoding it whole.
+// Decoded straight to a thumbnail's size (a JPEG some ten times cheaper
+// than whole), and opened as the window opens a photo: never a FIFO or a
+// folder, which would hold the loader's thread.
 QImage Decode(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && (full.width() > ThumbnailSize || full.height() > ThumbnailSize))
-        reader.setScaledSize(full.scaled(ThumbnailSize, ThumbnailSize, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    // A decoder that ignored the size wanted still gives a thumbnail's size.
-    if (image.width() > ThumbnailSize || image.height() > ThumbnailSize)
-        image = image.scaled(ThumbnailSize, ThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
+    return DecodePhoto(path, QSize(ThumbnailSize, ThumbnailSize), false);
 }
 
 // Written beside its final name and renamed over it, so that a reader never

@@ -154,8 +154,9 @@ QString Product(const CatalogueRecord &record, const QString &prefix)
 
 QString ProblemText(const CatalogueRecord &record, PhotoState state)
 {
-    const QString what = state == PhotoState::Missing ? QStringLiteral("introuvable dans PHOTOS")
-                                                      : QStringLiteral("illisible");
+    const QString what = state == PhotoState::Missing         ? QStringLiteral("introuvable dans PHOTOS")
+                         : state == PhotoState::OutsideFolder ? QStringLiteral("hors du dossier PHOTOS, non ouverte")
+                                                              : QStringLiteral("illisible");
     return QStringLiteral("%1 : photo « %2 » %3").arg(RecordName(record.Record), record.Photo.Name, what);
 }
 

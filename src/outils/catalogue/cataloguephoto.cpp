@@ -2,6 +2,7 @@
 #include "outils/catalogue/cataloguephoto.h"
 
 #include "register/constants.h"
+#include "register/photolist.h"
 
 #include "photo/photofile.h"
 
@@ -18,8 +19,12 @@ CataloguePhoto FirstPhoto(const QString &photoFolder, const QString &photoList)
     if (!list.contains(QLatin1Char('.')))
         return photo;
     photo.Name = list.section(QLatin1Char(','), 0, 0);
-    photo.Path = photoFolder + photo.Name;
-    if (photo.Name.isEmpty() || !QFileInfo(photo.Path).isFile()) {
+    photo.Path = PhotoFilePath(photoFolder, photo.Name);
+    if (photo.Path.isEmpty() && !photo.Name.isEmpty()) {
+        photo.State = PhotoState::OutsideFolder;
+        return photo;
+    }
+    if (photo.Path.isEmpty() || !QFileInfo::exists(photo.Path)) {
         photo.State = PhotoState::Missing;
         return photo;
     }

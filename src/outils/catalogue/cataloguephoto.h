@@ -12,7 +12,8 @@ enum class PhotoState {
     None,        // the record names no photo of its own
     Found,       // the file's header reads as a picture
     Missing,     // no such file in PHOTOS
-    Unreadable,  // a file that is no picture, or a damaged one
+    Unreadable,  // a file that is no picture, or a damaged one, or no plain file
+    OutsideFolder,  // a name that would lead out of PHOTOS: never opened
 };
 
 struct CataloguePhoto

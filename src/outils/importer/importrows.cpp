@@ -4,6 +4,7 @@
 #include "outils/tableur/showntext.h"
 #include "outils/tableur/titles.h"
 #include "register/cp1252.h"
+#include "register/photolist.h"
 #include "register/total.h"
 
 namespace {
@@ -76,6 +77,18 @@ QString ControlCharacterProblem(QChar c)
 }
 
 // Why `text` cannot go into field `field`, or nothing.
+// Each photo names a file of PHOTOS: a path would have the window open a
+// file elsewhere. An empty name between two "," names nothing.
+QString PhotoNameProblem(const QString &list)
+{
+    for (const QString &name : SplitPhotoList(list)) {
+        if (!name.isEmpty() && !IsPlainPhotoName(name))
+            return QStringLiteral("le nom de photo « %1 » n'est pas celui d'un fichier du dossier PHOTOS ; un nom de photo ne "
+                                  "contient ni « / » ni « \\ » et ne vaut pas « .. »").arg(ShownText(name));
+    }
+    return QString();
+}
+
 QString FieldProblem(const QString &text, int field)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -93,6 +106,8 @@ QString FieldProblem(const QString &text, int field)
     const int maxLength = FieldMaxLength[field - 1];
     if (text.size() > maxLength)
         return QStringLiteral("%1 caractères, le champ en contient au plus %2").arg(text.size()).arg(maxLength);
+    if (field == PhotoField)
+        return PhotoNameProblem(text);
     return QString();
 }
 

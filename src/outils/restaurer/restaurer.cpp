@@ -6,9 +6,10 @@
 #include "outils/restaurer/replaceregister.h"
 #include "outils/restaurer/restaurerjournal.h"
 #include "outils/sauvegarder/sauvegardes.h"
+#include "register/boundedread.h"
+#include "register/fileerror.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -61,23 +62,25 @@ QString BackupFolder(const RegisterPaths &paths, const QString &chosen)
     return QFileInfo(underParent).isDir() ? underParent : QFileInfo(chosen).absoluteFilePath();
 }
 
+// A backup's files are a register's, of a few hundred kilobytes: one far
+// larger is none, and is not read whole.
+constexpr long long LargestRestoredFile = 64LL << 20;
+
 // The backup's two files, checked before anything is touched.
 bool ReadBackup(const RegisterPaths &paths, const QString &folder, QByteArray *data, QByteArray *marks)
 {
     for (const auto &[name, bytes] : {std::pair<QString, QByteArray *>{QStringLiteral("VORNIKEL.DON"), data},
                                       std::pair<QString, QByteArray *>{QStringLiteral("VORNIKEL.IMP"), marks}}) {
-        QFile file(folder + QLatin1Char('/') + name);
-        if (!file.exists()) {
+        QString reason;
+        const Platform::ReadOutcome outcome = Platform::ReadWholeFile(folder + QLatin1Char('/') + name, LargestRestoredFile,
+                                                                      bytes, &reason);
+        if (outcome == Platform::ReadOutcome::Missing) {
             PrintError(QStringLiteral("%1 manque dans la sauvegarde %2 : rien n'a été restauré.").arg(name, Shown(paths, folder)));
             return false;
         }
-        if (!file.open(QIODevice::ReadOnly)) {
-            PrintError(QStringLiteral("%1 de la sauvegarde %2 ne peut pas être lu : rien n'a été restauré.").arg(name, Shown(paths, folder)));
-            return false;
-        }
-        *bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            PrintError(QStringLiteral("%1 de la sauvegarde %2 ne peut pas être lu : rien n'a été restauré.").arg(name, Shown(paths, folder)));
+        if (outcome != Platform::ReadOutcome::Read) {
+            PrintError(QStringLiteral("%1 de la sauvegarde %2 ne peut pas être lu (%3) : rien n'a été restauré.")
+                           .arg(name, Shown(paths, folder), reason));
             return false;
         }
     }

@@ -6,6 +6,7 @@
 #include "outils/common/recovery.h"
 #include "outils/common/register.h"
 #include "outils/sauvegarder/sauvegardes.h"
+#include "register/boundedread.h"
 #include "register/datafiles.h"
 #include "register/fileaccess.h"
 #include "register/fileerror.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 const char SauvegarderHelp[] =
@@ -57,14 +57,14 @@ bool MakeBackupParent(const RegisterPaths &paths, QString *error)
     return true;
 }
 
-QByteArray ReadWhole(const QString &path, bool *ok)
+// The register's files are small (the data file 208,520 bytes); one far
+// larger is no register's, and copying it every day would fill the disk.
+constexpr long long LargestCopiedFile = 64LL << 20;
+
+QByteArray ReadWhole(const QString &path, bool *ok, QString *reason)
 {
-    QFile file(path);
-    *ok = file.open(QIODevice::ReadOnly);
-    if (!*ok)
-        return QByteArray();
-    const QByteArray bytes = file.readAll();
-    *ok = file.error() == QFileDevice::NoError;
+    QByteArray bytes;
+    *ok = Platform::ReadWholeFile(path, LargestCopiedFile, &bytes, reason) == Platform::ReadOutcome::Read;
     return bytes;
 }
 
@@ -82,7 +82,7 @@ bool WriteCopy(const RegisterPaths &paths, const QString &target, const QByteArr
         return false;
     }
     bool ok = false;
-    if (ReadWhole(target, &ok) != bytes || !ok) {
+    if (ReadWhole(target, &ok, &reason) != bytes || !ok) {
         *error = QStringLiteral("La copie %1 ne correspond pas à l'original.").arg(Shown(paths, target));
         return false;
     }
@@ -102,9 +102,10 @@ bool ReadSources(const RegisterPaths &paths, QByteArray sources[3], QString *err
     const QString names[3] = {paths.DataPath, paths.MarkPath, paths.ConfigPath};
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
-        sources[i] = ReadWhole(names[i], &ok);
+        QString reason;
+        sources[i] = ReadWhole(names[i], &ok, &reason);
         if (!ok) {
-            *error = QStringLiteral("Impossible de lire %1.").arg(Shown(paths, names[i]));
+            *error = QStringLiteral("Impossible de lire %1 : %2.").arg(Shown(paths, names[i]), reason);
             ReleaseReadLock(lock);
             return false;
         }

@@ -7,6 +7,7 @@
 #include "outils/common/register.h"
 #include "outils/common/report.h"
 #include "outils/sauvegarder/sauvegardes.h"
+#include "register/boundedread.h"
 #include "register/configfile.h"
 #include "register/constants.h"
 #include "register/datafiles.h"
@@ -44,20 +45,19 @@ constexpr long long MarkFileSizeWithoutSpare = RecordCount * (long long)MarkSlot
 bool ReadFile(const RegisterPaths &paths, const QString &path, long long limit, QByteArray *bytes,
               long long *size, Report &report)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    QString reason;
+    switch (Platform::ReadFileStart(path, limit, bytes, size, &reason)) {
+    case Platform::ReadOutcome::Missing:
         AddProblem(report, QStringLiteral("%1 est introuvable (Fichora en créerait un vide au démarrage).").arg(Shown(paths, path)));
         return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        AddProblem(report, QStringLiteral("%1 ne peut pas être ouvert : %2.").arg(Shown(paths, path), FileErrorText(file)));
+    case Platform::ReadOutcome::NotOpened:
+        AddProblem(report, QStringLiteral("%1 ne peut pas être ouvert : %2.").arg(Shown(paths, path), reason));
         return false;
-    }
-    *size = file.size();
-    *bytes = file.read(limit);
-    if (bytes->size() != std::min(*size, limit)) {
-        AddProblem(report, QStringLiteral("%1 ne peut pas être lu : %2.").arg(Shown(paths, path), FileErrorText(file)));
+    case Platform::ReadOutcome::NotRead:
+        AddProblem(report, QStringLiteral("%1 ne peut pas être lu : %2.").arg(Shown(paths, path), reason));
         return false;
+    case Platform::ReadOutcome::Read:
+        break;
     }
     return true;
 }

@@ -36,7 +36,7 @@ QString SameButForCase(const QStringList &files, const QString &name)
 }
 
 // What is wrong with a photo file that is there; empty when it is sound.
-QString PhotoFault(PhotoStatus status, const QString &format)
+QString PhotoFault(PhotoStatus status, const QString &detail)
 {
     switch (status) {
     case PhotoStatus::Decoded:
@@ -46,11 +46,16 @@ QString PhotoFault(PhotoStatus status, const QString &format)
     case PhotoStatus::CutShort:
         return QStringLiteral("est coupée avant sa fin (une copie interrompue ?) ; copiez-la de nouveau dans PHOTOS.");
     case PhotoStatus::Unsupported:
-        if (format == QLatin1String("HEIC") || format == QLatin1String("AVIF") || format == QLatin1String("JPEG XL"))
+        if (detail == QLatin1String("HEIC") || detail == QLatin1String("AVIF") || detail == QLatin1String("JPEG XL"))
             return QStringLiteral("est au format %1, que Fichora ne sait pas lire ; convertissez-la en JPEG "
-                                  "(par exemple : heif-convert photo.heic photo.jpg).").arg(format);
+                                  "(par exemple : heif-convert photo.heic photo.jpg).").arg(detail);
         return QStringLiteral("est au format %1, que cet ordinateur ne sait pas lire ; installez le paquet "
-                              "qt6-image-formats-plugins, ou convertissez-la en JPEG.").arg(format);
+                              "qt6-image-formats-plugins, ou convertissez-la en JPEG.").arg(detail);
+    case PhotoStatus::TooLarge:
+        return QStringLiteral("est trop grande pour être affichée (trop de pixels) ; réduisez-la, par exemple à 4000 pixels "
+                              "de côté.");
+    case PhotoStatus::NotOpened:
+        return QStringLiteral("ne peut pas être ouverte : %1.").arg(detail);
     case PhotoStatus::Undecodable:
         break;
     }
@@ -67,8 +72,10 @@ QStringList UnreadablePhotos(const RegisterPaths &paths, const QStringList &phot
         if (r == SpareRecord)
             continue;
         for (const QString &name : PhotoNames(photoLists.at(r))) {
-            const QString path = paths.PhotoFolder + name;
-            if (!QFileInfo(path).isFile())
+            const QString path = PhotoFilePath(paths.PhotoFolder, name);
+            // Missing ones are named apart; anything else there (a FIFO, a
+            // folder) is opened without waiting and named with its reason.
+            if (path.isEmpty() || !QFileInfo::exists(path))
                 continue;
             if (!faults.contains(name)) {
                 QString format;
@@ -98,9 +105,15 @@ void CheckPhotos(const RegisterPaths &paths, const QStringList &photoLists, Repo
     for (int r = 0; r < photoLists.size(); ++r) {
         for (const QString &name : PhotoNames(photoLists.at(r))) {
             named.insert(name);
+            if (!IsPlainPhotoName(name)) {
+                missing.append(QStringLiteral("%1 : le nom de photo « %2 » désigne un fichier hors du dossier PHOTOS ; "
+                                              "Fichora ne l'ouvre pas. Corrigez le champ des photos de cette fiche.")
+                                   .arg(RecordName(r), name));
+                continue;
+            }
             // The spare record is only a backup: its photos count as named, but
             // a missing one is no fault of the register.
-            if (r == SpareRecord || QFileInfo(paths.PhotoFolder + name).isFile())
+            if (r == SpareRecord || QFileInfo::exists(paths.PhotoFolder + name))
                 continue;
             const QString file = SameButForCase(files, name);
             if (file.isEmpty()) {
