@@ -109,6 +109,14 @@ QSize FittedPhotoSize(QSize upright, QSize box, bool enlarge)
 
 QImage DecodePhoto(const QString &path, QSize box, bool enlarge, PhotoStatus *status)
 {
+    // Qt's reader would try a name that is no file again with each picture
+    // format's suffix added: a score of opens each time a card without its
+    // photo is shown, and a photo found under a name the card does not give.
+    if (!QFileInfo::exists(path)) {
+        if (status)
+            *status = Failure(path, QImageReader());
+        return QImage();
+    }
     QImageReader reader(path);
     Prepare(reader);
     const QSize stored = reader.size();

@@ -209,32 +209,41 @@ QByteArray EncodeJournalHeader(quint64 salt, const JournalBinding files[2], quin
     return QByteArray(out.data(), qsizetype(out.size()));
 }
 
+// The records go straight into the buffer sized for them: a whole-register
+// command has thousands.
 void AppendJournalCommit(std::vector<char> &out, const JournalCommit &commit, quint32 *chain)
 {
-    auto seal = [&](size_t start) {
-        *chain = Crc32(out.data() + start, (long long)(out.size() - start), *chain);
-        Put32(out, *chain);
-    };
     size_t length = 17 + 8 * commit.Blocks.size();
     for (const JournalWrite &write : commit.Writes)
         length += 13 + size_t(write.Bytes.size());
-    out.reserve(out.size() + length + 8);
+    size_t at = out.size();
+    out.resize(at + length);
+    char *bytes = out.data();
+    auto put32 = [&](quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at++] = char(value >> (8 * i));
+    };
+    auto seal = [&](size_t start) {
+        *chain = Crc32(bytes + start, (long long)(at - start), *chain);
+        put32(*chain);
+    };
     for (const JournalWrite &write : commit.Writes) {
-        const size_t start = out.size();
-        out.push_back(char(write.File == JournalDataFile ? DataWriteRecord : MarkWriteRecord));
-        Put32(out, quint32(write.Offset));
-        Put32(out, quint32(write.Bytes.size()));
-        out.insert(out.end(), write.Bytes.begin(), write.Bytes.end());
+        const size_t start = at;
+        bytes[at++] = char(write.File == JournalDataFile ? DataWriteRecord : MarkWriteRecord);
+        put32(quint32(write.Offset));
+        put32(quint32(write.Bytes.size()));
+        std::memcpy(bytes + at, write.Bytes.constData(), size_t(write.Bytes.size()));
+        at += size_t(write.Bytes.size());
         seal(start);
     }
-    const size_t start = out.size();
-    out.push_back(char(CommitRecord));
-    Put32(out, quint32(commit.Sizes[0]));
-    Put32(out, quint32(commit.Sizes[1]));
-    Put32(out, quint32(commit.Blocks.size()));
+    const size_t start = at;
+    bytes[at++] = char(CommitRecord);
+    put32(quint32(commit.Sizes[0]));
+    put32(quint32(commit.Sizes[1]));
+    put32(quint32(commit.Blocks.size()));
     for (const JournalBlockCrc &block : commit.Blocks) {
-        Put32(out, quint32(block.Block) | quint32(block.File) << 31);
-        Put32(out, block.Crc);
+        put32(quint32(block.Block) | quint32(block.File) << 31);
+        put32(block.Crc);
     }
     seal(start);
 }
