@@ -3,7 +3,7 @@
 // the same run on the same data, as a table and as JSON.
 //   fichora-bench [--json FILE] [--quick] [--liste] [--photos] [--durables]
 //   (--liste: the list of the cards alone; --photos: the photo rows alone;
-//   --durables: the durable commands beside SQLite alone)
+//   --durables: the rows beside SQLite alone)
 
 #include "benchsupport.h"
 #include "cardlistbench.h"
