@@ -210,7 +210,7 @@ int main(int argc, char *argv[])
     const bool quick = arguments.contains(QStringLiteral("--quick"));
     // --photos: only the rows of the photos (the move, the catalogue, the memory).
     const bool photosOnly = arguments.contains(QStringLiteral("--photos"));
-    // --durables: only the commands durable on return, beside SQLite.
+    // --durables: only the rows beside SQLite.
     const bool durablesOnly = arguments.contains(QStringLiteral("--durables"));
     if (arguments.value(1) == QStringLiteral("--catalogue-register")) {
         MakeCatalogueRegister(arguments.value(2));
