@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fichora's benchmark: each operation's median time beside a peer measured in
 // the same run on the same data, as a table and as JSON.
-//   fichora-bench [--json FILE] [--quick] [--liste] [--photos]
-//   (--liste: the list of the cards alone; --photos: the photo rows alone)
+//   fichora-bench [--json FILE] [--quick] [--liste] [--photos] [--durables]
+//   (--liste: the list of the cards alone; --photos: the photo rows alone;
+//   --durables: the rows beside SQLite alone)
 
 #include "benchsupport.h"
 #include "cardlistbench.h"
@@ -185,6 +186,14 @@ double PeakMemoryOfChild(const QString &photoFolder, const QString &photo)
     return child.readAllStandardOutput().trimmed().toDouble();
 }
 
+// The table alone, for a run of some of the rows.
+void PrintRows(const QList<Row> &rows)
+{
+    for (const Row &row : rows)
+        std::printf("%-62s %-52s %12.1f %12.1f %8.2f %8s\n", qPrintable(row.operation), qPrintable(row.peer),
+                    row.fichora, row.other, row.fichora / row.other, qPrintable(row.target));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -201,6 +210,8 @@ int main(int argc, char *argv[])
     const bool quick = arguments.contains(QStringLiteral("--quick"));
     // --photos: only the rows of the photos (the move, the catalogue, the memory).
     const bool photosOnly = arguments.contains(QStringLiteral("--photos"));
+    // --durables: only the rows beside SQLite.
+    const bool durablesOnly = arguments.contains(QStringLiteral("--durables"));
     if (arguments.value(1) == QStringLiteral("--catalogue-register")) {
         MakeCatalogueRegister(arguments.value(2));
         return 0;
@@ -219,14 +230,12 @@ int main(int argc, char *argv[])
     MakeLargePhoto(QStringLiteral("PHOTOS/grande.jpg"));
 
     QList<Row> rows;
-    if (!photosOnly)
+    if (!photosOnly && !durablesOnly)
         for (const CardListBenchRow &row : BenchCardList(folder.path(), folder.filePath(QStringLiteral("PHOTOS/grande.jpg")), quick))
             rows.append({row.Operation, row.Peer, row.Fichora, row.Other, row.Target});
     QDir::setCurrent(folder.path());
     if (listOnly) {
-        for (const Row &row : rows)
-            std::printf("%-62s %-52s %12.1f %12.1f %8.2f %8s\n", qPrintable(row.operation), qPrintable(row.peer),
-                        row.fichora, row.other, row.fichora / row.other, qPrintable(row.target));
+        PrintRows(rows);
         QDir::setCurrent(start);
         return 0;
     }
@@ -286,7 +295,13 @@ int main(int argc, char *argv[])
         rows.append({"shift delete of record 0, durable on return", "SQLite WAL, synchronous=FULL, same transaction",
                      shift[0], shift[2], "<= 1.0"});
         window->Efface1->setChecked(true);
-
+    }
+    if (durablesOnly) {
+        CloseSqlitePeer(db);
+        CloseSqlitePeer(wal);
+        PrintRows(rows);
+        QDir::setCurrent(start);
+        return 0;
     }
 
     // A move to a record whose photo is a 4000 x 3000 JPEG turned by its EXIF

@@ -110,15 +110,21 @@ double SqliteSum(sqlite3 *db)
     return total;
 }
 
-// Every row after the first moves up one place, in one transaction.
+// Every row after the first moves up one place and the last of the 400 is
+// left blank, as the shift delete leaves it, in one transaction. Without the
+// blank row, rows that are all alike (as the 400-card import leaves them)
+// would change nothing, and SQLite would commit without writing at all.
 void SqliteShiftUp(sqlite3 *db)
 {
     // One prepared statement for each database: the peers run side by side.
-    static std::map<sqlite3 *, sqlite3_stmt *> statements;
-    sqlite3_stmt *&move = statements[db];
-    if (!move)
+    static std::map<sqlite3 *, std::pair<sqlite3_stmt *, sqlite3_stmt *>> statements;
+    auto &[move, blank] = statements[db];
+    if (!move) {
         move = Prepare(db, "UPDATE records SET (f1,f2,f3,f4,f5,f6,f7,qty,amount,photos,mark) = "
                            "(SELECT f1,f2,f3,f4,f5,f6,f7,qty,amount,photos,mark FROM records AS n WHERE n.id = ?+1) WHERE id = ?");
+        blank = Prepare(db, "UPDATE records SET f1='',f2='',f3='',f4='',f5='',f6='',f7='',qty='1',amount='',photos='',mark=0"
+                            " WHERE id = 399");
+    }
     Exec(db, "BEGIN");
     for (int r = 0; r < 399; ++r) {
         sqlite3_bind_int(move, 1, r);
@@ -127,6 +133,9 @@ void SqliteShiftUp(sqlite3 *db)
             throw std::runtime_error(sqlite3_errmsg(db));
         sqlite3_reset(move);
     }
+    if (sqlite3_step(blank) != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    sqlite3_reset(blank);
     Exec(db, "COMMIT");
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "register/cp1252.h"
 #include "register/datafiles.h"
+#include "register/fileaccess.h"
 #include "register/fileerror.h"
+#include "register/journal.h"
 #include "register/slotcodec.h"
 #include "testsupport.h"
 
@@ -9,7 +11,20 @@
 
 #include <QTest>
 
+#include <cerrno>
+
 using namespace TestSupport;
+
+namespace {
+
+int FailingFd = -1;
+
+int FailWritesToFd(Platform::TestHooks::Operation operation, int fd, long long, const char *, long long)
+{
+    return operation == Platform::TestHooks::Operation::Write && fd == FailingFd ? EIO : 0;
+}
+
+} // namespace
 
 // The two data files, through the record operations alone (no window).
 class DataFilesTest : public QObject
@@ -108,6 +123,65 @@ private slots:
         const RecordData far = ReadRecord(files, 300);
         for (const QString &field : far.Fields)
             QVERIFY(field.isEmpty());
+        CloseDataFiles(files);
+    }
+
+    // A writer that holds the files alone reads them from a copy in memory:
+    // after a command, or one that failed half-way, it reads what the disk holds.
+    void heldFilesReadAsTheDisk_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char *command : {"store", "store past the end", "replace shorter", "replace longer", "failed store"})
+            QTest::newRow(command) << QString::fromLatin1(command);
+    }
+
+    void heldFilesReadAsTheDisk()
+    {
+        QFETCH(QString, command);
+        RegisterFolder folder;
+        // Ten records: a store of record 20 makes both files grow. A text
+        // of ten bytes leaves 40 unchanged bytes at the end of a store.
+        const QByteArray data = SlotFor("avant-hier").repeated(100), marks(20, '\x01');
+        folder.Write("VORNIKEL.DON", data);
+        folder.Write("VORNIKEL.IMP", marks);
+        DataFiles files = Open(folder);
+        QVERIFY(LockDataFiles(files));
+        QCOMPARE(ReadRecord(files, 3).Fields[0], QStringLiteral("avant-hier"));
+        RecordData record;
+        record.Fields[0] = QStringLiteral("après");
+        record.Mark = 2;
+        if (command == QLatin1String("replace shorter"))
+            ReplaceDataFiles(files, SlotFor("court").repeated(12), QByteArray(3, '\x02'));
+        else if (command == QLatin1String("replace longer"))
+            ReplaceDataFiles(files, SlotFor("long").repeated(4010), QByteArray(802, '\x02'));
+        else
+            WriteRecord(files, command == QLatin1String("store past the end") ? 20 : 3, record);
+        // The data file's write goes through, the print-mark file's fails.
+        FailingFd = command == QLatin1String("failed store") ? files.MarkFd : -1;
+        Platform::TestHooks::SetFileHook(FailWritesToFd);
+        try {
+            FlushDataFiles(files);
+            QVERIFY(FailingFd < 0);
+        } catch (const FileError &) {
+            QVERIFY(FailingFd >= 0);
+            QCOMPARE(folder.Read("VORNIKEL.DON"), data);
+        }
+        Platform::TestHooks::SetFileHook(nullptr);
+        const QByteArray dataNow = folder.Read("VORNIKEL.DON"), marksNow = folder.Read("VORNIKEL.IMP");
+        QVERIFY(dataNow != data || FailingFd >= 0);
+        // The journal names the bytes the store changed, inside record 3
+        // and its mark, though its last 40 bytes are as they were.
+        if (command == QLatin1String("store")) {
+            const JournalContent journal = DecodeJournal(folder.Read("VORNIKEL.JNL"));
+            QCOMPARE(journal.Commits.size(), size_t(1));
+            for (const JournalWrite &write : journal.Commits[0].Writes) {
+                const long long start = write.File == JournalDataFile ? 3 * 520 : 6;
+                QVERIFY(write.Offset >= start && write.Offset + write.Bytes.size() <= start + (write.File ? 2 : 480));
+            }
+        }
+        QCOMPARE(ReadRecordBytes(files, 0, RecordCount + 2), dataNow);
+        for (int r = 0; r <= RecordCount; ++r)
+            QCOMPARE(ReadMark(files, r), 2 * r < marksNow.size() ? int(quint8(marksNow[2 * r])) : 0);
         CloseDataFiles(files);
     }
 

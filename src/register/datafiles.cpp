@@ -12,7 +12,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <set>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -31,13 +30,76 @@ const QString &PathOf(const DataFiles &files, int file)
     return file == JournalDataFile ? files.DataPath : files.MarkPath;
 }
 
-long long FileSizeOf(const DataFiles &files, int file)
+// A register's files are 208,520 and 802 bytes; one far larger is damaged,
+// and is read piece by piece as it stands rather than held.
+constexpr long long LargestImage = 4LL << 20;
+
+long long SizeOnDisk(const DataFiles &files, int file)
 {
     long long size = 0;
     QString reason;
     if (!Platform::FileSize(FdOf(files, file), &size, &reason))
         ThrowFileError(CannotRead, PathOf(files, file), reason);
     return size;
+}
+
+// The file's image, read whole at the first need; null when the files are
+// not held alone (another program may write them between two reads) or the
+// file is too large.
+const FileImage *ImageOf(const DataFiles &files, int file)
+{
+    if (!files.HeldAlone)
+        return nullptr;
+    FileImage &image = files.Images[file];
+    if (image.Held)
+        return &image;
+    const long long size = SizeOnDisk(files, file);
+    if (size > LargestImage)
+        return nullptr;
+    image.Bytes.resize(qsizetype(size));
+    long long got = 0;
+    QString reason;
+    if (!Platform::ReadAt(FdOf(files, file), 0, image.Bytes.data(), size, &got, &reason))
+        ThrowFileError(CannotRead, PathOf(files, file), reason);
+    image.Bytes.truncate(qsizetype(got));
+    image.Held = true;
+    return &image;
+}
+
+long long FileSizeOf(const DataFiles &files, int file)
+{
+    if (const FileImage *image = ImageOf(files, file))
+        return image->Bytes.size();
+    return SizeOnDisk(files, file);
+}
+
+// Reads the file as it stands, without the command under way; returns how
+// many bytes there are.
+long long ReadFile(const DataFiles &files, int file, long long offset, char *buffer, long long length)
+{
+    if (const FileImage *image = ImageOf(files, file)) {
+        const long long got = std::clamp(image->Bytes.size() - offset, 0LL, length);
+        if (got > 0)
+            std::memcpy(buffer, image->Bytes.constData() + offset, size_t(got));
+        return got;
+    }
+    long long got = 0;
+    QString reason;
+    if (!Platform::ReadAt(FdOf(files, file), offset, buffer, length, &got, &reason))
+        ThrowFileError(CannotRead, PathOf(files, file), reason);
+    return got;
+}
+
+// What a write that reached the file did to it.
+void PutInImage(FileImage &image, long long offset, const QByteArray &bytes)
+{
+    if (!image.Held)
+        return;
+    if (offset + bytes.size() > image.Bytes.size())
+        image.Bytes.resize(qsizetype(offset + bytes.size()), '\0');
+    std::memcpy(image.Bytes.data() + offset, bytes.constData(), size_t(bytes.size()));
+    if (image.Bytes.size() > LargestImage)
+        image = FileImage();
 }
 
 // The file's size once the command under way is in it.
@@ -56,10 +118,7 @@ long long SizeWithPending(const DataFiles &files, int file)
 // how many bytes there are.
 long long ReadBytes(const DataFiles &files, int file, long long offset, char *buffer, long long length)
 {
-    long long got = 0;
-    QString reason;
-    if (!Platform::ReadAt(FdOf(files, file), offset, buffer, length, &got, &reason))
-        ThrowFileError(CannotRead, PathOf(files, file), reason);
+    const long long got = ReadFile(files, file, offset, buffer, length);
     // Reads inside the file and outside what the command writes are the file's as they stand.
     if (files.Pending.empty()
         || (got == length && (offset >= files.PendingTo[file] || offset + length <= files.PendingFrom[file])))
@@ -158,8 +217,15 @@ constexpr long long RunGap = 13;
 std::vector<std::pair<long long, long long>> ChangedRuns(const char *now, const char *old, long long oldLength, long long length)
 {
     std::vector<std::pair<long long, long long>> runs;
+    const long long common = std::min(oldLength, length);
     for (long long at = 0; at < length;) {
-        if (at < oldLength && now[at] == old[at]) {
+        // A command leaves most bytes of what it writes as they were: they
+        // are passed over eight at a time.
+        if (common - at >= 8 && std::memcmp(now + at, old + at, 8) == 0) {
+            at += 8;
+            continue;
+        }
+        if (at < common && now[at] == old[at]) {
             ++at;
             continue;
         }
@@ -185,28 +251,27 @@ JournalCommit CommitOfPending(const DataFiles &files, FileWrites *writes)
         const long long sizeBefore = FileSizeOf(files, file);
         writes->Sizes[file] = sizeBefore;
         commit.Sizes[file] = SizeWithPending(files, file);
-        std::set<long long> blocks;
+        std::vector<long long> blocks;  // in order, a block more than once
         // A file that grows changes its last block and every one after it.
         if (commit.Sizes[file] > sizeBefore)
             for (long long b = sizeBefore / JournalBlockLength; b <= (commit.Sizes[file] - 1) / JournalBlockLength; ++b)
-                blocks.insert(b);
+                blocks.push_back(b);
         for (const auto &[from, to] : WrittenRanges(files, file)) {
             QByteArray now(qsizetype(to - from), Qt::Uninitialized), old(qsizetype(to - from), Qt::Uninitialized);
             ReadBytes(files, file, from, now.data(), to - from);
-            long long got = 0;
-            QString reason;
-            if (!Platform::ReadAt(FdOf(files, file), from, old.data(), to - from, &got, &reason))
-                ThrowFileError(CannotRead, PathOf(files, file), reason);
+            const long long got = ReadFile(files, file, from, old.data(), to - from);
             const auto runs = ChangedRuns(now.constData(), old.constData(), got, to - from);
             for (const auto &[start, end] : runs) {
                 // The run's bytes stay in `now`, which *writes keeps for as long as the commit.
                 commit.Writes.push_back({file, from + start, QByteArray::fromRawData(now.constData() + start, qsizetype(end - start))});
                 for (long long b = (from + start) / JournalBlockLength; b <= (from + end - 1) / JournalBlockLength; ++b)
-                    blocks.insert(b);
+                    blocks.push_back(b);
             }
             if (!runs.empty())
                 writes->Ranges.push_back({file, from, now, old.left(qsizetype(got))});
         }
+        std::sort(blocks.begin(), blocks.end());
+        blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
         for (long long b : blocks) {
             const long long got = ReadBytes(files, file, b * JournalBlockLength, block.data(), JournalBlockLength);
             commit.Blocks.push_back({file, b, Crc32(block.data(), got)});
@@ -234,6 +299,7 @@ void PrepareJournal(DataFiles &files)
 // a commit left whole in the journal is finished by the next start.
 void TakeBackCommit(DataFiles &files, const FileWrites &writes, long long journalEnd)
 {
+    ForgetFileImages(files);
     QString ignored;
     RedoJournal &journal = files.Journal;
     const QByteArray zeros(4, '\0');  // the commit's first record fails its check
@@ -258,6 +324,7 @@ void PutInFiles(DataFiles &files, const FileWrites &writes, const JournalCommit 
         files.Unflushed[range.File] = true;
         if (!Platform::WriteAt(FdOf(files, range.File), range.Offset, range.Now.constData(), range.Now.size(), &reason))
             ThrowFileError(CannotWrite, PathOf(files, range.File), reason);
+        PutInImage(files.Images[range.File], range.Offset, range.Now);
     }
     for (int file : {JournalDataFile, JournalMarkFile}) {
         if (FileSizeOf(files, file) <= commit.Sizes[file])
@@ -265,6 +332,8 @@ void PutInFiles(DataFiles &files, const FileWrites &writes, const JournalCommit 
         files.Unflushed[file] = true;
         if (!Platform::Truncate(FdOf(files, file), commit.Sizes[file], &reason))
             ThrowFileError(CannotWrite, PathOf(files, file), reason);
+        if (files.Images[file].Held)
+            files.Images[file].Bytes.truncate(qsizetype(commit.Sizes[file]));
     }
 }
 
@@ -329,7 +398,15 @@ void OpenDataFilesForReading(DataFiles &files, const QString &folder, const QStr
 
 bool LockDataFiles(DataFiles &files)
 {
-    return Platform::TryLockExclusive(files.DataFd);
+    const bool locked = Platform::TryLockExclusive(files.DataFd);
+    files.HeldAlone = locked && files.Writable;
+    ForgetFileImages(files);
+    return locked;
+}
+
+void ForgetFileImages(const DataFiles &files)
+{
+    files.Images[0] = files.Images[1] = FileImage();
 }
 
 void CloseDataFiles(DataFiles &files)
@@ -347,7 +424,8 @@ void CloseDataFiles(DataFiles &files)
     CloseJournal(files.Journal);
     Platform::CloseFile(files.DataFd);
     Platform::CloseFile(files.MarkFd);
-    files.Writable = false;
+    files.Writable = files.HeldAlone = false;
+    ForgetFileImages(files);
 }
 
 void DiscardDataWrites(DataFiles &files)

@@ -9,10 +9,12 @@
 #include <vector>
 
 // The data file (ten 52-byte slots a record) and the print-mark file (one
-// 2-byte slot a record), open from startup to the end of the program. Every
-// read goes straight to the files. The writes of a command wait in memory
-// until the command ends (reads see them meanwhile); FlushDataFiles then
-// commits them through the register's journal and puts them in the files.
+// 2-byte slot a record), open from startup to the end of the program. A
+// writer that holds the register alone (LockDataFiles) keeps a copy of each
+// file in memory once read, and reads from it; every other read goes straight
+// to the files. The writes of a command wait in memory until the command ends
+// (reads see them meanwhile); FlushDataFiles then commits them through the
+// register's journal and puts them in the files.
 
 struct RecordData
 {
@@ -25,6 +27,13 @@ struct PendingWrite
 {
     int File;  // JournalDataFile or JournalMarkFile
     long long Offset;
+    QByteArray Bytes;
+};
+
+// A file's bytes as they are on the disk, for the writer that holds it alone.
+struct FileImage
+{
+    bool Held = false;
     QByteArray Bytes;
 };
 
@@ -42,6 +51,8 @@ struct DataFiles
     long long PendingFrom[2] = {0, 0};    // the span of each file the command writes
     long long PendingTo[2] = {0, 0};
     bool Unflushed[2] = {false, false};  // committed writes the files have not flushed
+    bool HeldAlone = false;  // open for writing and locked: no one else writes the files
+    mutable FileImage Images[2];  // filled at the first read
     RedoJournal Journal;
 };
 
@@ -66,6 +77,9 @@ void CloseDataFiles(DataFiles &files);
 void FlushDataFiles(DataFiles &files);
 // Drops the writes of the command under way: the files are as before it.
 void DiscardDataWrites(DataFiles &files);
+// The files were written other than by a command (a recovery): their next
+// reads go to the disk again.
+void ForgetFileImages(const DataFiles &files);
 // Flushes the two files and empties the journal. Throws FileError.
 void CheckpointDataFiles(DataFiles &files);
 // For readers beside a writer: holds the command lock shared (a writer puts

@@ -7,8 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <zlib.h>
+
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace {
@@ -19,25 +20,6 @@ constexpr quint32 DataWriteRecord = 1;
 constexpr quint32 MarkWriteRecord = 2;
 constexpr quint32 CommitRecord = 3;
 constexpr long long LargestBlockCount = JournalLargestExtent / JournalBlockLength + 1;
-
-// Eight tables for taking eight bytes a step: a whole-register command is
-// 200 KB, and its checksum must not cost more than writing it.
-using CrcTables = std::array<std::array<quint32, 256>, 8>;
-
-CrcTables MakeCrcTables()
-{
-    CrcTables tables{};
-    for (quint32 i = 0; i < 256; ++i) {
-        quint32 c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        tables[0][i] = c;
-    }
-    for (quint32 i = 0; i < 256; ++i)
-        for (int t = 1; t < 8; ++t)
-            tables[t][i] = (tables[t - 1][i] >> 8) ^ tables[0][tables[t - 1][i] & 0xFF];
-    return tables;
-}
 
 void Put32(std::vector<char> &out, quint32 value)
 {
@@ -146,28 +128,11 @@ bool ReadRecordBody(Reader &in, quint32 kind, JournalCommit &command, bool *comm
 
 } // namespace
 
-// Under the fuzzer, the checksum's loop would feed coverage callbacks that
-// tell it nothing about the journal's logic and cost more than the rest of a
-// run; it is left uninstrumented.
-#if defined(__clang__)
-#define FICHORA_NOT_COVERED __attribute__((no_sanitize("coverage")))
-#else
-#define FICHORA_NOT_COVERED
-#endif
-
-FICHORA_NOT_COVERED quint32 Crc32(const char *bytes, long long length, quint32 crc)
+// zlib's, twice as fast as eight tables a byte: a whole-register command
+// checks 250 KB, and its checksum must not cost more than writing it.
+quint32 Crc32(const char *bytes, long long length, quint32 crc)
 {
-    static const CrcTables tables = MakeCrcTables();
-    const auto *at = reinterpret_cast<const unsigned char *>(bytes);
-    crc = ~crc;
-    for (; length >= 8; length -= 8, at += 8) {
-        const quint32 low = crc ^ (quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24);
-        crc = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF] ^ tables[4][low >> 24]
-            ^ tables[3][at[4]] ^ tables[2][at[5]] ^ tables[1][at[6]] ^ tables[0][at[7]];
-    }
-    for (; length > 0; --length, ++at)
-        crc = tables[0][(crc ^ *at) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    return quint32(crc32_z(crc, reinterpret_cast<const Bytef *>(bytes), size_t(length)));
 }
 
 QString JournalPath(const QString &folder, const QString &baseName)
@@ -209,32 +174,41 @@ QByteArray EncodeJournalHeader(quint64 salt, const JournalBinding files[2], quin
     return QByteArray(out.data(), qsizetype(out.size()));
 }
 
+// The records go straight into the buffer sized for them: a whole-register
+// command has thousands.
 void AppendJournalCommit(std::vector<char> &out, const JournalCommit &commit, quint32 *chain)
 {
-    auto seal = [&](size_t start) {
-        *chain = Crc32(out.data() + start, (long long)(out.size() - start), *chain);
-        Put32(out, *chain);
-    };
     size_t length = 17 + 8 * commit.Blocks.size();
     for (const JournalWrite &write : commit.Writes)
         length += 13 + size_t(write.Bytes.size());
-    out.reserve(out.size() + length + 8);
+    size_t at = out.size();
+    out.resize(at + length);
+    char *bytes = out.data();
+    auto put32 = [&](quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at++] = char(value >> (8 * i));
+    };
+    auto seal = [&](size_t start) {
+        *chain = Crc32(bytes + start, (long long)(at - start), *chain);
+        put32(*chain);
+    };
     for (const JournalWrite &write : commit.Writes) {
-        const size_t start = out.size();
-        out.push_back(char(write.File == JournalDataFile ? DataWriteRecord : MarkWriteRecord));
-        Put32(out, quint32(write.Offset));
-        Put32(out, quint32(write.Bytes.size()));
-        out.insert(out.end(), write.Bytes.begin(), write.Bytes.end());
+        const size_t start = at;
+        bytes[at++] = char(write.File == JournalDataFile ? DataWriteRecord : MarkWriteRecord);
+        put32(quint32(write.Offset));
+        put32(quint32(write.Bytes.size()));
+        std::memcpy(bytes + at, write.Bytes.constData(), size_t(write.Bytes.size()));
+        at += size_t(write.Bytes.size());
         seal(start);
     }
-    const size_t start = out.size();
-    out.push_back(char(CommitRecord));
-    Put32(out, quint32(commit.Sizes[0]));
-    Put32(out, quint32(commit.Sizes[1]));
-    Put32(out, quint32(commit.Blocks.size()));
+    const size_t start = at;
+    bytes[at++] = char(CommitRecord);
+    put32(quint32(commit.Sizes[0]));
+    put32(quint32(commit.Sizes[1]));
+    put32(quint32(commit.Blocks.size()));
     for (const JournalBlockCrc &block : commit.Blocks) {
-        Put32(out, quint32(block.Block) | quint32(block.File) << 31);
-        Put32(out, block.Crc);
+        put32(quint32(block.Block) | quint32(block.File) << 31);
+        put32(block.Crc);
     }
     seal(start);
 }

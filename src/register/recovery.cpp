@@ -232,6 +232,7 @@ JournalRecovery RecoverDataFiles(DataFiles &files)
 JournalRecovery RecoverFromJournal(DataFiles &files)
 {
     DiscardDataWrites(files);
+    ForgetFileImages(files);
     files.Journal.Ready = false;
     const JournalRecovery result = Recover(files, ReadJournalFile(files.Journal.Fd, files.Journal.Path));
     files.Unflushed[0] = files.Unflushed[1] = false;

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The register library: the data file and print-mark file, Windows-1252, the
 # slot codec, the running total, the configuration file's text and the
-# positioned file access they stand on. Qt Core only, no widget: the window,
+# positioned file access they stand on. Qt Core and zlib, no widget: the window,
 # fichora-outils, the fuzz targets and the benchmark all build on it.
 set(FICHORA_REGISTER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/boundedread.cpp ${CMAKE_CURRENT_LIST_DIR}/boundedread.h

@@ -139,7 +139,8 @@ bool HoldsCopies(const RegisterPaths &paths, const QString &folder, const QByteA
 {
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
-        if (ReadWhole(folder + QLatin1Char('/') + CopyName(paths, i), &ok) != sources[i] || !ok)
+        QString reason;
+        if (ReadWhole(folder + QLatin1Char('/') + CopyName(paths, i), &ok, &reason) != sources[i] || !ok)
             return false;
     }
     return true;
