@@ -3,6 +3,7 @@
 
 #include "outils/common/console.h"
 #include "outils/common/register.h"
+#include "outils/restaurer/archiverestore.h"
 #include "outils/sauvegarder/sauvegarder.h"
 #include "outils/sauvegarder/sauvegardes.h"
 #include "register/datafiles.h"
@@ -16,7 +17,7 @@
 #include <algorithm>
 
 const char RestaurerHelp[] =
-    "fichora-outils restaurer [SAUVEGARDE]\n"
+    "fichora-outils restaurer [SAUVEGARDE | ARCHIVE.zip [--essai]]\n"
     "    Sans argument : la liste des sauvegardes de SAUVEGARDES/, la plus\n"
     "    récente d'abord.\n"
     "    Avec le nom d'une sauvegarde (AAAA-MM-JJ_HHMMSS, suivi de -avant-import\n"
@@ -25,6 +26,15 @@ const char RestaurerHelp[] =
     "    registre, tout ou rien. L'état présent est d'abord sauvegardé dans\n"
     "    SAUVEGARDES/, ce qui permet de revenir en arrière. VORNIKEL.CFG n'est\n"
     "    pas touché.\n"
+    "    Avec une archive faite par « fichora-outils archiver » : remet le\n"
+    "    registre tel que l'archive le contient (fiches, VORNIKEL.CFG, photos),\n"
+    "    après une sauvegarde de l'état présent ; les photos remplacées sont\n"
+    "    gardées dans cette sauvegarde, celles que l'archive n'a pas restent\n"
+    "    dans PHOTOS/ et sont nommées. Une archive abîmée, incomplète, qui n'est\n"
+    "    pas celle d'un registre ou dont un nom sortirait du dossier est refusée\n"
+    "    avant toute écriture.\n"
+    "    --essai  dit ce que la restauration de l'archive changerait (fiches\n"
+    "        changées, vidées, remplies ; photos ajoutées), sans rien écrire.\n"
     "    Refuse tant que Fichora a ce registre ouvert.";
 
 namespace {
@@ -117,11 +127,25 @@ int PutInPlace(const RegisterPaths &paths, const QString &folder, const QByteArr
 int Restaurer(const QStringList &words)
 {
     Arguments arguments;
-    if (!SortArguments(words, {}, 1, &arguments))
+    const QString trial = QStringLiteral("--essai");
+    if (!SortArguments(words, {trial}, 1, &arguments))
         return ExitUsage;
     const RegisterPaths paths = CurrentRegister();
+    const QString chosen = arguments.Positional.value(0);
+    const bool isArchive = chosen.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) || QFileInfo(chosen).isFile();
+    if (arguments.Options.contains(trial) && !isArchive) {
+        PrintError(QStringLiteral("--essai ne va qu'avec une archive (ARCHIVE.zip)."));
+        return ExitUsage;
+    }
     if (arguments.Positional.isEmpty())
         return ListBackups(paths);
+    if (isArchive && !QFileInfo::exists(paths.ConfigPath)) {
+        PrintError(QStringLiteral("Le fichier %1 est introuvable : lancez la commande depuis le dossier du registre.")
+                       .arg(Shown(paths, paths.ConfigPath)));
+        return ExitProblem;
+    }
+    if (isArchive)
+        return RestoreArchive(paths, chosen, arguments.Options.contains(trial));
     const QString folder = BackupFolder(paths, arguments.Positional.at(0));
     if (folder.isEmpty()) {
         PrintError(QStringLiteral("%1 n'est pas le nom d'une sauvegarde (AAAA-MM-JJ_HHMMSS). « fichora-outils restaurer » "
