@@ -43,6 +43,22 @@ QByteArray RandomBytes(int size)
     return bytes;
 }
 
+// Every entry under the folder, hidden ones and links included, with its
+// bytes (or its link's target, or that it is a folder).
+QMap<QString, QByteArray> Snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QFile file(info.filePath());
+        entries[info.filePath().mid(folder.size())] = info.isSymLink() ? "-> " + info.symLinkTarget().toUtf8()
+                                                      : info.isDir()   ? QByteArray("dossier")
+                                                      : file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?");
+    }
+    return entries;
+}
+
 // The register's files and photos, by their names in the archive.
 QMap<QString, QByteArray> RegisterFixture(const RegisterFolder &folder)
 {
@@ -75,6 +91,34 @@ struct WrittenZip
     QList<ArchiveMember> Members;
 };
 
+bool WriteMembers(const QString &path, QList<ArchiveMember> *members)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL, 0644);
+    QString error;
+    const bool ok = fd >= 0 && WriteZip(fd, members, nullptr, &error);
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+ArchiveMember Member(const QString &name, const QByteArray &bytes)
+{
+    ArchiveMember member;
+    member.Name = name;
+    member.Bytes = bytes;
+    member.Size = bytes.size();
+    member.Modified = QDateTime::currentDateTime();
+    return member;
+}
+
+// The one archive in the folder archiver was told to write into.
+QString MadeArchive(const RegisterFolder &folder, const QString &out)
+{
+    const Outcome outcome = Run(folder, {"archiver", out});
+    const QStringList made = Entries(out);
+    return outcome.Status == 0 && made.size() == 1 ? out + QLatin1Char('/') + made.first() : QString();
+}
+
 bool WriteSmallZip(WrittenZip *zip)
 {
     zip->Path = zip->Dir.filePath(QStringLiteral("essai.zip"));
@@ -87,12 +131,7 @@ bool WriteSmallZip(WrittenZip *zip)
         member.Stored = stored;
         zip->Members.append(member);
     }
-    const int fd = ::open(QFile::encodeName(zip->Path).constData(), O_RDWR | O_CREAT | O_EXCL, 0644);
-    QString error;
-    const bool ok = fd >= 0 && WriteZip(fd, &zip->Members, nullptr, &error);
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
+    return WriteMembers(zip->Path, &zip->Members);
 }
 
 } // namespace
@@ -214,6 +253,111 @@ private slots:
         QCOMPARE(Run(folder, {"archiver", out.path()}).Status, 0);
         const QByteArray marks = Unzip({"-p", out.filePath(Entries(out.path()).value(0)), "VORNIKEL.IMP"}).Out;
         QCOMPARE(marks.left(4), QByteArray("\1\0\1\0", 4));
+    }
+
+    // Into a register changed since: --essai says so and writes nothing,
+    // then the register is the archive's again, byte for byte, the photos
+    // the archive lacks kept, the ones it replaces kept in the backup.
+    void restoreIntoAChangedRegister()
+    {
+        RegisterFolder folder;
+        const QMap<QString, QByteArray> files = RegisterFixture(folder);
+        QTemporaryDir out;
+        const QString zip = MadeArchive(folder, out.path());
+        QVERIFY(!zip.isEmpty());
+        // Card 0 changed, card 3 filled, card 7 emptied: the other way round for the restore.
+        MakeRegister(folder, {{0, Record({"Chaise", "", "", "", "", "", "", "3", "12.50", "chaise.jpg"}, 1)},
+                              {3, Record({"Lampe", "", "", "", "", "", "", "1", "9"})}, {7, Record({})}});
+        folder.Write("VORNIKEL.CFG", WithLine(2, "Autre titre,; titre"));
+        folder.Write("PHOTOS/chaise.jpg", "retouchée");
+        QVERIFY(QFile::remove(folder.Path("PHOTOS/vacances/plage.jpg")));
+        folder.Write("PHOTOS/nouvelle.jpg", "prise depuis");
+        const QByteArray changedData = folder.Read("VORNIKEL.DON");
+        const QMap<QString, QByteArray> changed = Snapshot(folder.Path());
+
+        const Outcome trial = Run(folder, {"restaurer", zip, "--essai"});
+        QCOMPARE(trial.Status, 0);
+        for (const char *says : {"1 changée, 1 vidée, 1 remplie", "1 ajoutée, 1 remplacée", "ajoutée : PHOTOS/vacances/plage.jpg",
+                                 "remplacée : PHOTOS/chaise.jpg", "VORNIKEL.CFG", "gardées : nouvelle.jpg"})
+            QVERIFY2(trial.Out.contains(says), trial.Out);
+        QCOMPARE(Snapshot(folder.Path()), changed);
+
+        const Outcome restored = Run(folder, {"restaurer", zip});
+        QVERIFY2(restored.Status == 0, restored.Err);
+        for (auto it = files.begin(); it != files.end(); ++it)
+            QVERIFY2(folder.Read(it.key()) == it.value(), qPrintable(it.key()));
+        QCOMPARE(folder.Read("PHOTOS/nouvelle.jpg"), QByteArray("prise depuis"));
+        QVERIFY2(restored.Out.contains("gardées : nouvelle.jpg"), restored.Out);
+        const QStringList backups = QDir(folder.Path("SAUVEGARDES")).entryList({"*-avant-restauration"}, QDir::Dirs);
+        QCOMPARE(backups.size(), 1);
+        const QString before = "SAUVEGARDES/" + backups.first() + "/";
+        QCOMPARE(folder.Read(before + "VORNIKEL.DON"), changedData);
+        QCOMPARE(folder.Read(before + "PHOTOS/chaise.jpg"), QByteArray("retouchée"));
+        // Nothing left aside, and a second time there is nothing to change.
+        QVERIFY(!Snapshot(folder.Path("PHOTOS")).keys().join(' ').contains("restauration"));
+        QVERIFY(Run(folder, {"restaurer", zip, "--essai"}).Out.contains("0 changées, 0 vidées, 0 remplies"));
+    }
+
+    void refusedBeforeAnythingIsWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("tronquée") << QStringLiteral("tronquée") << QStringLiteral("incomplète");
+        QTest::newRow("../x") << QStringLiteral("../x") << QStringLiteral("sortirait du dossier du registre : ../x");
+        QTest::newRow("PHOTOS/../../x") << QStringLiteral("PHOTOS/../../x") << QStringLiteral("sortirait");
+        QTest::newRow("chemin absolu") << QStringLiteral("/tmp/x") << QStringLiteral("sortirait");
+        QTest::newRow("lien") << QStringLiteral("lien") << QStringLiteral("lien ou un fichier spécial : PHOTOS/lien");
+        QTest::newRow("faite par zip d'un autre dossier") << QStringLiteral("zip") << QStringLiteral("pas une archive de registre Fichora");
+        QTest::newRow("octet abîmé") << QStringLiteral("abîmée") << QStringLiteral("abîmée");
+    }
+
+    void refusedBeforeAnythingIsWritten()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, says);
+        RegisterFolder folder;
+        RegisterFixture(folder);
+        QTemporaryDir out;
+        const QString good = MadeArchive(folder, out.path());
+        QVERIFY(!good.isEmpty());
+        const QString bad = out.filePath("mauvaise.zip");
+        QFile file(good);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (kind == QStringLiteral("tronquée")) {
+            QFile cut(bad);
+            QVERIFY(cut.open(QIODevice::WriteOnly) && cut.write(bytes.left(bytes.size() - 200)) > 0);
+        } else if (kind == QStringLiteral("abîmée")) {
+            QByteArray spoiled = bytes;
+            spoiled[spoiled.indexOf(folder.Read("PHOTOS/chaise.jpg").left(64)) + 1000] ^= 1;
+            QFile cut(bad);
+            QVERIFY(cut.open(QIODevice::WriteOnly) && cut.write(spoiled) > 0);
+        } else if (kind == QLatin1String("lien")) {
+            QVERIFY(QFile::copy(good, bad));
+            QVERIFY(QFile::link(QStringLiteral("/etc/hostname"), out.filePath("PHOTOS/lien")) || (QDir(out.path()).mkdir("PHOTOS")
+                    && QFile::link(QStringLiteral("/etc/hostname"), out.filePath("PHOTOS/lien"))));
+            QCOMPARE(RunProgram(out.path(), "zip", {"-qy", bad, "PHOTOS/lien"}).Status, 0);
+        } else if (kind == QLatin1String("zip")) {
+            const QFileInfo register_(folder.Path());
+            QCOMPARE(RunProgram(register_.absolutePath(), "zip", {"-qr", bad, register_.fileName()}).Status, 0);
+        } else {
+            QList<ArchiveMember> members{Member(kind, "dehors"), Member("VORNIKEL.CFG", folder.Read("VORNIKEL.CFG")),
+                                         Member("VORNIKEL.DON", folder.Read("VORNIKEL.DON")),
+                                         Member("VORNIKEL.IMP", folder.Read("VORNIKEL.IMP"))};
+            QVERIFY(WriteMembers(bad, &members));
+        }
+        MakeRegister(folder, {{3, Record({"Lampe", "", "", "", "", "", "", "1", "9"})}});
+        const QMap<QString, QByteArray> before = Snapshot(folder.Path());
+        const QMap<QString, QByteArray> outside = Snapshot(QFileInfo(folder.Path()).absolutePath() + "/x");
+        for (const bool trial : {true, false}) {
+            const Outcome outcome = Run(folder, trial ? QStringList{"restaurer", bad, "--essai"} : QStringList{"restaurer", bad});
+            QCOMPARE(outcome.Status, 1);
+            QVERIFY2(outcome.Err.contains(says.toUtf8()) && outcome.Err.contains("Rien n'a été restauré"), outcome.Err);
+            QCOMPARE(Snapshot(folder.Path()), before);
+        }
+        QVERIFY(!QFileInfo::exists(QFileInfo(folder.Path()).absolutePath() + "/x"));
+        QVERIFY(!QFileInfo::exists("/tmp/x") || kind != QLatin1String("/tmp/x"));
+        Q_UNUSED(outside);
     }
 
     // The check after writing finds a member that differs in any way.
