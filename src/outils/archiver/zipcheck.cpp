@@ -1,80 +1,71 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "outils/archiver/zipread.h"
 #include "outils/archiver/zipwrite.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <zlib.h>
-
-#include <memory>
 
 namespace {
 
-using Archive = std::unique_ptr<struct archive, int (*)(struct archive *)>;
-
-QString LibraryReason(struct archive *archive)
+// The members as an unzip program gets them, compared one by one with
+// what was written.
+struct Comparison
 {
-    const char *text = archive_error_string(archive);
-    return text ? QString::fromLocal8Bit(text) : QStringLiteral("erreur inconnue");
-}
+    const QList<ArchiveMember> *Members = nullptr;
+    int Index = -1;
+    qint64 Size = 0;
+    quint32 Crc = 0;
 
-// The member's bytes as an unzip program gets them: their count and CRC.
-bool ReadMember(struct archive *archive, qint64 *size, quint32 *crc)
-{
-    static thread_local QByteArray buffer(1 << 20, Qt::Uninitialized);
-    *size = 0;
-    *crc = quint32(crc32(0, nullptr, 0));
-    for (;;) {
-        const la_ssize_t got = archive_read_data(archive, buffer.data(), size_t(buffer.size()));
-        if (got < 0)
-            return false;
-        if (got == 0)
+    bool EndMember(QString *error) const
+    {
+        if (Index < 0)
             return true;
-        *crc = quint32(crc32(*crc, reinterpret_cast<const Bytef *>(buffer.constData()), uInt(got)));
-        *size += got;
+        const ArchiveMember &member = Members->at(Index);
+        if (Size == member.Size && Crc == member.Crc)
+            return true;
+        *error = QStringLiteral("%1 relu dans l'archive ne correspond pas à l'original").arg(member.Name);
+        return false;
     }
-}
+
+    bool Start(const QString &name, QString *error)
+    {
+        if (!EndMember(error))
+            return false;
+        if (++Index >= Members->size() || name != Members->at(Index).Name) {
+            *error = QStringLiteral("l'archive relue ne contient pas ce qui a été écrit (%1)").arg(name);
+            return false;
+        }
+        Size = 0;
+        Crc = quint32(crc32(0, nullptr, 0));
+        return true;
+    }
+
+    bool Take(const char *bytes, qint64 length)
+    {
+        Crc = quint32(crc32(Crc, reinterpret_cast<const Bytef *>(bytes), uInt(length)));
+        Size += length;
+        return true;
+    }
+};
 
 } // namespace
 
 bool CheckZip(int fd, const QList<ArchiveMember> &members, QString *error)
 {
-    Archive archive(archive_read_new(), archive_read_free);
-    archive_read_support_format_zip_seekable(archive.get());
+    Comparison comparison;
+    comparison.Members = &members;
     // Opened afresh by name, so that the reading starts from the file's start
     // with a position of its own.
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    if (archive_read_open_filename(archive.get(), self.constData(), 1 << 16) != ARCHIVE_OK) {
-        *error = QStringLiteral("L'archive écrite ne se relit pas : %1.").arg(LibraryReason(archive.get()));
-        return false;
+    const QString self = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    QString why;
+    bool ok = ReadZip(
+                  self, [&comparison](const QString &name, ZipKind, qint64, QString *e) { return comparison.Start(name, e); },
+                  [&comparison](const char *bytes, qint64 length, QString *) { return comparison.Take(bytes, length); }, &why)
+              && comparison.EndMember(&why);
+    if (ok && comparison.Index + 1 != members.size()) {
+        why = QStringLiteral("%1 manque dans l'archive relue").arg(members.at(comparison.Index + 1).Name);
+        ok = false;
     }
-    struct archive_entry *entry = nullptr;
-    int index = 0;
-    int status = ARCHIVE_OK;
-    while ((status = archive_read_next_header(archive.get(), &entry)) == ARCHIVE_OK) {
-        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry));
-        if (index >= members.size() || name != members.at(index).Name) {
-            *error = QStringLiteral("L'archive relue ne contient pas ce qui a été écrit (%1).").arg(name);
-            return false;
-        }
-        qint64 size = 0;
-        quint32 crc = 0;
-        const ArchiveMember &member = members.at(index++);
-        if (!ReadMember(archive.get(), &size, &crc)) {
-            *error = QStringLiteral("%1 ne se relit pas dans l'archive : %2.").arg(name, LibraryReason(archive.get()));
-            return false;
-        }
-        if (size != member.Size || crc != member.Crc) {
-            *error = QStringLiteral("%1 relu dans l'archive ne correspond pas à l'original.").arg(name);
-            return false;
-        }
-    }
-    if (status != ARCHIVE_EOF) {
-        *error = QStringLiteral("L'archive écrite ne se relit pas : %1.").arg(LibraryReason(archive.get()));
-        return false;
-    }
-    if (index != members.size()) {
-        *error = QStringLiteral("%1 manque dans l'archive relue.").arg(members.at(index).Name);
-        return false;
-    }
-    return true;
+    if (!ok)
+        *error = QStringLiteral("L'archive écrite ne se relit pas telle qu'elle a été écrite : %1.").arg(why);
+    return ok;
 }
