@@ -216,17 +216,19 @@ private slots:
         QCOMPARE(Entries(out.path()), QStringList());
     }
 
-    // Among the photos it holds, or nowhere: nothing written.
+    // Among the photos it holds, among the backups, or nowhere: nothing written.
     void folderRefused()
     {
         RegisterFolder folder;
         RegisterFixture(folder);
-        for (const QString &target : {folder.Path("PHOTOS/vacances"), folder.Path("absent")}) {
+        QVERIFY(QDir(folder.Path()).mkdir("SAUVEGARDES"));
+        for (const QString &target : {folder.Path("PHOTOS/vacances"), folder.Path("absent"), folder.Path("SAUVEGARDES")}) {
             const QStringList before = Entries(folder.Path("PHOTOS/vacances"));
             const Outcome outcome = Run(folder, {"archiver", target});
             QCOMPARE(outcome.Status, 1);
             QVERIFY2(outcome.Err.contains(target.toUtf8()), outcome.Err);
             QCOMPARE(Entries(folder.Path("PHOTOS/vacances")), before);
+            QCOMPARE(Entries(folder.Path("SAUVEGARDES")), QStringList());
         }
     }
 

@@ -24,7 +24,9 @@ const char ArchiverHelp[] =
     "    L'archive est relue et vérifiée (taille et somme de contrôle de chaque\n"
     "    fichier), puis enregistrée sur le disque avant d'être annoncée ; en cas\n"
     "    d'échec, aucun fichier ne reste sous son nom. Toute application qui lit\n"
-    "    les fichiers ZIP l'ouvre. Le registre n'est que lu.";
+    "    les fichiers ZIP l'ouvre. Le registre n'est que lu.\n"
+    "    Pour remettre le registre tel que l'archive le contient :\n"
+    "    fichora-outils restaurer ARCHIVE.zip (--essai pour voir d'abord).";
 
 namespace {
 
@@ -78,6 +80,8 @@ QString FolderRefusal(const RegisterPaths &paths, const QString &folder)
     const QString followed = FollowedPath(folder) + QLatin1Char('/');
     if (followed.startsWith(FollowedPath(paths.PhotoFolder) + QLatin1Char('/')))
         return QStringLiteral("Refusé : %1 est dans PHOTOS/, que l'archive contient ; choisissez un autre dossier.").arg(folder);
+    if (IsRegisterFile(paths, folder + QStringLiteral("/archive.zip")))
+        return QStringLiteral("Refusé : %1 est dans SAUVEGARDES/, qui est au registre ; choisissez un autre dossier.").arg(folder);
     return QString();
 }
 
