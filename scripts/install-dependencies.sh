@@ -4,9 +4,9 @@
 # is missing. Usage: scripts/install-dependencies.sh [run|test|bench|package]
 set -euo pipefail
 what=${1:-run}
-packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools zlib1g-dev libgl-dev fonts-liberation fonts-dejavu-core xdg-utils qt6-translations-l10n qt6-image-formats-plugins)
+packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools zlib1g-dev libarchive-dev libgl-dev fonts-liberation fonts-dejavu-core xdg-utils qt6-translations-l10n qt6-image-formats-plugins)
 case "$what" in
-  test) packages+=(poppler-utils clang-14 libclang-rt-14-dev util-linux mount e2fsprogs dpkg-dev file lintian appstream desktop-file-utils libreoffice-calc-nogui mousepad xvfb openbox xdotool exfat-fuse exfatprogs fusefat dosfstools bindfs fuse3 perl-base) ;;
+  test) packages+=(unzip zip poppler-utils clang-14 libclang-rt-14-dev util-linux mount e2fsprogs dpkg-dev file lintian appstream desktop-file-utils libreoffice-calc-nogui mousepad xvfb openbox xdotool exfat-fuse exfatprogs fusefat dosfstools bindfs fuse3 perl-base) ;;
   bench) packages+=(libsqlite3-dev) ;;
   package) packages+=(dpkg-dev file lintian appstream desktop-file-utils) ;;
 esac

@@ -2,6 +2,7 @@
 // fichora-outils: the command-line companion of the Fichora window, run from
 // a register folder. It shares the record and configuration code of the window.
 
+#include "outils/archiver/archiver.h"
 #include "outils/catalogue/catalogue.h"
 #include "outils/common/console.h"
 #include "outils/exporter/exporter.h"
@@ -42,7 +43,8 @@ void PrintGeneralHelp()
              + QString::fromUtf8(ImporterHelp) + between
              + QString::fromUtf8(VerifierHelp) + between + QString::fromUtf8(SauvegarderHelp) + between
              + QString::fromUtf8(RestaurerHelp) + between
-             + QString::fromUtf8(CatalogueHelp)
+             + QString::fromUtf8(CatalogueHelp) + between
+             + QString::fromUtf8(ArchiverHelp)
              + QLatin1Char('\n') + QString::fromUtf8(GeneralHelpEnd));
 }
 
@@ -71,7 +73,7 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QStringList words = QCoreApplication::arguments().mid(1);
     if (words.isEmpty()) {
-        PrintError(QStringLiteral("Il manque la commande : exporter, importer, verifier, sauvegarder, restaurer ou catalogue.\n"
+        PrintError(QStringLiteral("Il manque la commande : exporter, importer, verifier, sauvegarder, restaurer, catalogue ou archiver.\n"
                                   "« fichora-outils --help » les décrit."));
         return ExitUsage;
     }
@@ -94,6 +96,8 @@ int main(int argc, char *argv[])
         return Run(words, SauvegarderHelp, Sauvegarder);
     if (name == QLatin1String("restaurer"))
         return Run(words, RestaurerHelp, Restaurer);
+    if (name == QLatin1String("archiver"))
+        return Run(words, ArchiverHelp, Archiver);
     PrintError(QStringLiteral("Commande inconnue : %1\n« fichora-outils --help » donne la liste des commandes.").arg(name));
     return ExitUsage;
 }

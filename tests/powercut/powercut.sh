@@ -115,6 +115,19 @@ cut_and_remount
 cmp -s "$mnt/r/catalogue.pdf" "$work/catalogue.pdf" || fail "a catalogue said done, then lost in a power cut"
 end_case
 
+# archiver's ZIP file, cut right after « Archive faite »: whole under its
+# name, readable by unzip, nothing aside.
+start_case
+mkdir -p "$mnt/r/PHOTOS" "$mnt/archives" && head -c 300000 /dev/urandom >"$mnt/r/PHOTOS/photo.jpg" && sync -f "$mnt"
+made=$(cd "$mnt/r" && $import_a >/dev/null && "$outils" archiver "$mnt/archives") || fail "archiver failed"
+zip=${made#Archive faite : }; zip=${zip% (*}
+cp "$zip" "$work/archive.zip" || fail "archiver named no file: $made"
+cut_and_remount
+cmp -s "$zip" "$work/archive.zip" || fail "an archive said made, then lost in a power cut"
+unzip -tq "$zip" >/dev/null || fail "an archive said made, then unreadable after a power cut"
+[ "$(ls -A "$mnt/archives")" = "$(basename "$zip")" ] || fail "a file written aside was left: $(ls -A "$mnt/archives")"
+end_case
+
 start_case
 (cd "$mnt/r" && exec "$window" Un Deux >"$work/out") & pid=$!
 for _ in $(seq 100); do grep -q "fait 2" "$work/out" 2>/dev/null && break; sleep 0.1; done

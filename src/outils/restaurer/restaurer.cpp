@@ -5,6 +5,7 @@
 #include "outils/common/register.h"
 #include "outils/restaurer/replaceregister.h"
 #include "outils/restaurer/restaurerjournal.h"
+#include "outils/restaurer/archiverestore.h"
 #include "outils/sauvegarder/sauvegardes.h"
 #include "register/boundedread.h"
 #include "register/fileerror.h"
@@ -15,7 +16,7 @@
 #include <algorithm>
 
 const char RestaurerHelp[] =
-    "fichora-outils restaurer [SAUVEGARDE]\n"
+    "fichora-outils restaurer [SAUVEGARDE | ARCHIVE.zip [--essai]]\n"
     "fichora-outils restaurer --journal FICHIER\n"
     "    Sans argument : la liste des sauvegardes de SAUVEGARDES/, la plus\n"
     "    récente d'abord.\n"
@@ -31,6 +32,15 @@ const char RestaurerHelp[] =
     "    après une sauvegarde de l'état présent ; le journal est ensuite rangé\n"
     "    dans cette sauvegarde. Seulement pour un journal qui est bien celui\n"
     "    de ce registre.\n"
+    "    Avec une archive faite par « fichora-outils archiver » : remet le\n"
+    "    registre tel que l'archive le contient (fiches, VORNIKEL.CFG, photos),\n"
+    "    après une sauvegarde de l'état présent ; les photos remplacées sont\n"
+    "    gardées dans cette sauvegarde, celles que l'archive n'a pas restent\n"
+    "    dans PHOTOS/ et sont nommées. Une archive abîmée, incomplète, qui n'est\n"
+    "    pas celle d'un registre ou dont un nom sortirait du dossier est refusée\n"
+    "    avant toute écriture.\n"
+    "    --essai  dit ce que la restauration de l'archive changerait (fiches\n"
+    "        changées, vidées, remplies ; photos ajoutées), sans rien écrire.\n"
     "    Refuse tant que Fichora a ce registre ouvert.";
 
 namespace {
@@ -105,19 +115,34 @@ int PutInPlace(const RegisterPaths &paths, const QString &folder, const QByteArr
 int Restaurer(const QStringList &words)
 {
     Arguments arguments;
-    if (!SortArguments(words, {JournalOption}, 1, &arguments))
+    const QString trial = QStringLiteral("--essai");
+    if (!SortArguments(words, {JournalOption, trial}, 1, &arguments))
         return ExitUsage;
     const RegisterPaths paths = CurrentRegister();
+    const QString chosen = arguments.Positional.value(0);
+    const bool isArchive = !arguments.Options.contains(JournalOption)
+                           && (chosen.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) || QFileInfo(chosen).isFile());
+    if (arguments.Options.contains(trial) && !isArchive) {
+        PrintError(QStringLiteral("--essai ne va qu'avec une archive (ARCHIVE.zip)."));
+        return ExitUsage;
+    }
     if (arguments.Options.contains(JournalOption)) {
         if (arguments.Positional.isEmpty()) {
             PrintError(QStringLiteral("--journal attend le nom d'un journal mis de côté : fichora-outils restaurer "
                                       "--journal VORNIKEL-journal-ecarte-AAAA-MM-JJ_HHMMSS.JNL"));
             return ExitUsage;
         }
-        return RestaurerJournal(paths, arguments.Positional.at(0));
+        return RestaurerJournal(paths, chosen);
     }
     if (arguments.Positional.isEmpty())
         return ListBackups(paths);
+    if (isArchive && !QFileInfo::exists(paths.ConfigPath)) {
+        PrintError(QStringLiteral("Le fichier %1 est introuvable : lancez la commande depuis le dossier du registre.")
+                       .arg(Shown(paths, paths.ConfigPath)));
+        return ExitProblem;
+    }
+    if (isArchive)
+        return RestoreArchive(paths, chosen, arguments.Options.contains(trial));
     const QString folder = BackupFolder(paths, arguments.Positional.at(0));
     if (folder.isEmpty()) {
         PrintError(QStringLiteral("%1 n'est pas le nom d'une sauvegarde (AAAA-MM-JJ_HHMMSS). « fichora-outils restaurer » "
