@@ -5,6 +5,7 @@
 #include "features/cardlist/cardlistwindow.h"
 #include "features/configmenu.h"
 #include "features/deleterestore.h"
+#include "features/numberhint.h"
 #include "features/photos.h"
 #include "features/printing.h"
 #include "features/search.h"
@@ -75,6 +76,7 @@ void ConnectEvents(Form1 &window)
     On(window, window.HScroll1, &QScrollBar::valueChanged, Navigate);
     On(window, window.Rafrais, &QPushButton::clicked, Refresh);
     On(window, window.Rech, &QPushButton::clicked, SearchClick);
+    On(window, window.Text12, &QLineEdit::returnPressed, SearchClick);
     On(window, window.Efface1, &QCheckBox::toggled, ApplyDeleteMode);
     On(window, window.Efface, &QPushButton::clicked, DeleteClick);
     On(window, window.Restore, &QPushButton::clicked, RestoreClick);
@@ -91,6 +93,11 @@ void ConnectEvents(Form1 &window)
     On(window, window.CardList, &QAction::triggered, OpenCardList);
     On(window, list->Table, &QTableView::activated, GoToListedCard);
     On(window, list->Filter, &QLineEdit::returnPressed, GoToListedCard);
+
+    // These read no file: they run as the text changes, typed or shown.
+    QObject::connect(window.Text12, &QLineEdit::textChanged, &window, [&window] { ClearNotFound(window); });
+    for (const int f : {QuantityField, AmountField})
+        QObject::connect(window.Text[f], &QLineEdit::textChanged, &window, [&window, f] { ShowNumberHint(window, f); });
 
     Direct(window, &Form1::Closing, CloseCardList);
     Direct(window, &Form1::Closing, Shutdown);

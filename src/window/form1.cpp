@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -24,6 +25,10 @@ Form1::Form1(QWidget *parent)
     setMouseTracking(true);
     BuildControls(*this);
     Image1->installEventFilter(this);
+    for (QLineEdit *box : Text)
+        if (box)
+            box->installEventFilter(this);
+    Text12->installEventFilter(this);
     HScroll1->installEventFilter(this);
     HScroll2->installEventFilter(this);
 }
@@ -76,6 +81,14 @@ void Form1::mousePressEvent(QMouseEvent *event)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    // Ctrl+Home and Ctrl+End go to the first and last card from a text box
+    // too, which would otherwise keep them for its cursor: left unaccepted,
+    // the override lets the window's shortcut have the key.
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit *>(watched)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End))
+            return true;
+    }
     // The arrow keys step a horizontal scroll bar by one, as its arrows do.
     if ((watched == HScroll1 || watched == HScroll2) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

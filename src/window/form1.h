@@ -138,3 +138,5 @@ protected:
 // designed: captions and widths are those of the design until the
 // configuration is applied. The window's constructor calls it (controls.cpp).
 void BuildControls(Form1 &window);
+// What the search box says of itself while it holds no search that failed.
+QString SearchBoxToolTip();
