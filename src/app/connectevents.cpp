@@ -63,6 +63,18 @@ void Direct(Form1 &window, Signal signal, void (*command)(Form1 &, Values...))
     }, Qt::DirectConnection);
 }
 
+// The list is made and wired at its first opening: its table and header
+// cost a start more than the rest of the window together.
+void OpenCardListMadeOnce(Form1 &window)
+{
+    if (!CardListOf(window)) {
+        CardListWindow *list = BuildCardList(window);
+        On(window, list->Table, &QTableView::activated, GoToListedCard);
+        On(window, list->Filter, &QLineEdit::returnPressed, GoToListedCard);
+    }
+    OpenCardList(window);
+}
+
 void RestoreDesignedSize(Form1 &window)
 {
     Platform::RestoreDesignedSize(&window, Platform::TwipsToPixelsX(Form1::DesignedWidthTwips),
@@ -89,10 +101,7 @@ void ConnectEvents(Form1 &window)
     On(window, window.CfgEdt, &QAction::triggered, CfgEdtClick);
     On(window, &window, &Form1::Image1Clicked, Image1Click);
 
-    CardListWindow *list = BuildCardList(window);
-    On(window, window.CardList, &QAction::triggered, OpenCardList);
-    On(window, list->Table, &QTableView::activated, GoToListedCard);
-    On(window, list->Filter, &QLineEdit::returnPressed, GoToListedCard);
+    On(window, window.CardList, &QAction::triggered, OpenCardListMadeOnce);
 
     // These read no file: they run as the text changes, typed or shown.
     QObject::connect(window.Text12, &QLineEdit::textChanged, &window, [&window] { ClearNotFound(window); });

@@ -126,7 +126,8 @@ bool ReadNumber(const QString &text, NumberForm form, QString *plain)
     const QChar decimal = DecimalSeparator(mantissa, form);
     const qsizetype at = decimal.isNull() ? mantissa.size() : mantissa.lastIndexOf(decimal);
     const QString decimals = decimal.isNull() ? QString() : mantissa.mid(at + 1);
-    if (!decimal.isNull() && (decimals.isEmpty() || !Matches(QRegularExpression(QStringLiteral("^[0-9]+\\z")), decimals)))
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+\\z"));
+    if (!decimal.isNull() && (decimals.isEmpty() || !Matches(digits, decimals)))
         return false;
     QString whole;
     const QString grouping = decimal == QLatin1Char(',') ? QStringLiteral(" .")
@@ -159,8 +160,10 @@ bool CountsOtherThanShown(const QString &text, bool amount)
         return false;
     double shown = 0;
     QString plain;
+    static const QString numberEnds = QStringLiteral("0123456789€$£Rr)");
     for (qsizetype n = text.size(); n > 0; --n) {
-        if (ReadNumber(text.left(n), NumberForm::Comma, &plain)) {
+        // A number ends with a digit, a currency or a bracket: no other end is tried.
+        if (numberEnds.contains(text.at(n - 1)) && ReadNumber(text.left(n), NumberForm::Comma, &plain)) {
             shown = LeadingNumber(plain);
             break;
         }
