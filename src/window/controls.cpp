@@ -234,35 +234,6 @@ void BuildMenu(Form1 &window)
     window.Frame1->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-// Page Down / Page Up and Ctrl+End / Ctrl+Home, wherever the focus is in the
-// window, move HScroll1 as its own arrows and track do, so that the move
-// is handled as one made on the bar.
-void BuildCardKeys(Form1 &window)
-{
-    const struct
-    {
-        QKeySequence keys;
-        QAbstractSlider::SliderAction action;
-    } moves[] = {
-        {QKeySequence(Qt::Key_PageDown), QAbstractSlider::SliderSingleStepAdd},
-        {QKeySequence(Qt::Key_PageUp), QAbstractSlider::SliderSingleStepSub},
-        {QKeySequence(Qt::CTRL | Qt::Key_End), QAbstractSlider::SliderToMaximum},
-        {QKeySequence(Qt::CTRL | Qt::Key_Home), QAbstractSlider::SliderToMinimum},
-    };
-    for (const auto &move : moves) {
-        auto *action = new QAction(&window);
-        action->setShortcut(move.keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        QScrollBar *bar = window.HScroll1;
-        const QAbstractSlider::SliderAction step = move.action;
-        QObject::connect(action, &QAction::triggered, bar, [bar, step] {
-            if (bar->isEnabled())
-                bar->triggerAction(step);
-        });
-        window.addAction(action);
-    }
-}
-
 // The captions come from the configuration and may say little; these say
 // what each control does, and name the keys that do it too.
 void SetToolTips(Form1 &window)
@@ -308,7 +279,6 @@ void BuildControls(Form1 &window)
     BuildCommands(window);
     BuildScrollBarsAndPictures(window);
     BuildMenu(window);
-    BuildCardKeys(window);
     SetToolTips(window);
     SetTabOrder(window);
 }

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QKeyEvent;
 class QPoint;
 class QPointF;
 
@@ -132,6 +133,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool MoveCardByKey(const QKeyEvent &key);
 };
 
 // Creates every control of the window at its place, size, colour and font, as
