@@ -212,6 +212,8 @@ int main(int argc, char *argv[])
     const bool photosOnly = arguments.contains(QStringLiteral("--photos"));
     // --durables: only the rows beside SQLite.
     const bool durablesOnly = arguments.contains(QStringLiteral("--durables"));
+    // --demarrage: only the start-up row, for a profile or a quick look.
+    const bool startupOnly = arguments.contains(QStringLiteral("--demarrage"));
     if (arguments.value(1) == QStringLiteral("--catalogue-register")) {
         MakeCatalogueRegister(arguments.value(2));
         return 0;
@@ -230,7 +232,7 @@ int main(int argc, char *argv[])
     MakeLargePhoto(QStringLiteral("PHOTOS/grande.jpg"));
 
     QList<Row> rows;
-    if (!photosOnly && !durablesOnly)
+    if (!photosOnly && !durablesOnly && !startupOnly)
         for (const CardListBenchRow &row : BenchCardList(folder.path(), folder.filePath(QStringLiteral("PHOTOS/grande.jpg")), quick))
             rows.append({row.Operation, row.Peer, row.Fichora, row.Other, row.Target});
     QDir::setCurrent(folder.path());
@@ -241,6 +243,15 @@ int main(int argc, char *argv[])
     }
     auto window = Start();
     FillRegister(*window);
+    if (startupOnly) {
+        window->close();
+        window.reset();
+        const std::vector<double> startup = InterleavedMedians(quick ? 5 : 30, {
+            [&] { auto w = Start(); w->close(); }, [&] { Form1 w; w.show(); w.close(); }});
+        std::printf("start-up %.1f, bare window %.1f, ratio %.2f\n", startup[0], startup[1], startup[0] / startup[1]);
+        QDir::setCurrent(start);
+        return 0;
+    }
     sqlite3 *db = OpenSqlitePeer(folder.filePath(QStringLiteral("peer.sqlite")));
     sqlite3 *wal = OpenSqlitePeer(folder.filePath(QStringLiteral("peer-wal.sqlite")), true);
 

@@ -4,7 +4,8 @@
 # example: scripts/run-example.sh must build, copy the example and show the
 # window on it (the register taken and held, the program still running a
 # few seconds on), and the end of the session must close it cleanly, its
-# cards as they were. Fails, saying why, when any of it does not happen.
+# cards as they were; fichora-outils must be built beside it, and said
+# where. Fails, saying why, when any of it does not happen.
 #   scripts/check-run-example.sh [EXAMPLE...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,6 +42,10 @@ for name in "${examples[@]}"; do
     sleep 0.1
   done
   $held || fail "the window never opened the register"
+  # Every program is built, and the script says where fichora-outils is.
+  outils=$(cat "$root/build/fichora-outils-program.txt" 2>/dev/null || true)
+  [ -n "$outils" ] && [ -x "$outils" ] || fail "fichora-outils was not built"
+  grep -qF "fichora-outils est dans $outils" "$log" || fail "it did not say where fichora-outils is"
   sleep 3
   kill -0 "$pid" 2>/dev/null || fail "the window closed by itself"
   kill -TERM "$pid"

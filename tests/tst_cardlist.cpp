@@ -141,7 +141,7 @@ private slots:
     {
         RegisterFolder folder;
         auto window = ShownWindowOn(folder);
-        QVERIFY(!List(*window)->isVisible());
+        QVERIFY(!List(*window));  // made at its first opening, not at the start
 
         CardListWindow *list = OpenList(*window);
         QCOMPARE(list->windowTitle(), QStringLiteral("Liste des fiches — Inventaire du matériel"));

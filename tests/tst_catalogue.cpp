@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/messages.h"
+#include "platform/testhooks.h"
+#include "register/cp1252.h"
 #include "register/datafiles.h"
+#include "window/form1.h"
 #include "outilssupport.h"
 #include "testsupport.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -74,6 +80,11 @@ QList<QImage> PdfPages(const RegisterFolder &folder, const QString &pdf, int dot
     return pages;
 }
 
+QByteArray Utf8(const QByteArray &cp1252)
+{
+    return DecodeCp1252(cp1252).toUtf8();
+}
+
 bool Near(const QColor &a, const QColor &b, int tolerance = 60)
 {
     return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < tolerance;
@@ -102,7 +113,8 @@ private slots:
         QTest::newRow("every record") << QStringList{} << dated
             << QStringList{"6 fiches", "Fiche 1", "Fiche 2", "Fiche 5", "Fiche 7", "Fiche 8", "Fiche 10", "Lampe",
                            "Chaise", "2 × 12,50 = $ 25,00", "3 × 4" + nnbsp + "348,12 = $ 13" + nnbsp + "044,36",
-                           "Total $ 13" + nnbsp + "103,86", "Fiche 2 : photo « absente.jpg » introuvable",
+                           "$ 1,00 dans le total, car « 1,5 kg » compte 1",
+                           "7 » compte 0", "Total $ 13" + nnbsp + "104,86", "Fiche 2 : photo « absente.jpg » introuvable",
                            "Fiche 8 : photo « vase.jpg » illisible", "page 1 / 2", "page 2 / 2"}
             << QStringList{"Fiche 3", "Fiche 4", "Fiche 6", "1 × 7", "59.50", "fiches marquées"} << 2;
         // The marked records alone, and a total of theirs that says so.
@@ -110,7 +122,7 @@ private slots:
             << QStringList{"2 fiches marquées", "Fiche 1", "Fiche 5", "page 1 / 1",
                            "Total des fiches marquées $ 25,00"}
             << QStringList{"Fiche 2", "Fiche 3", "Fiche 7", "Fiche 10", "Lampe", "Chaise", "absente.jpg", "vase.jpg",
-                           "1 × 7", "103,86"} << 1;
+                           "1 × 7", "104,86", "1,5 kg"} << 1;
     }
 
     void catalogueHoldsTheRecordsAsPrintingShowsThem()
@@ -129,7 +141,7 @@ private slots:
             {2, Record({"", "", "", "", "", "", "", "5", "", ""}, 1)},           // empty: the quantity is not looked at
             {4, Record({"", "", "", "", " ", "", "", "1", " 7", ""}, 1)},        // a blank is not empty; " 7" does not count
             {6, Record({"Chaise", "", "", "", "", "", "", "1", "abc", "chaise.jpg"}, 0)},
-            {7, Record({"Vase", "", "", "", "", "", "", "1", "", "vase.jpg"}, 0)},
+            {7, Record({"Vase", "", "", "", "", "", "", "1", "1,5 kg", "vase.jpg"}, 0)},  // counts 1, and says so
             {9, Record({"Piano", "", "", "", "", "", "", "3", "4348.12", ""}, 0)},
         });
         const Outcome made = Run(folder.Path(), QStringList{"catalogue"} + options);
@@ -153,6 +165,47 @@ private slots:
         QVERIFY(amounts.size() >= 2);
         const double total = amounts.takeLast();
         QCOMPARE(std::accumulate(amounts.begin(), amounts.end(), 0.0), total);
+    }
+
+    // A configuration an editor saved in UTF-8, with or without a byte-order
+    // mark, reads with its accents and its € in the window and the CSV titles.
+    void utf8ConfigurationReadsRight_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("UTF-8") << QByteArray();
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF");
+    }
+
+    void utf8ConfigurationReadsRight()
+    {
+        QFETCH(QByteArray, start);
+        QList<QByteArray> lines = ExampleLines();
+        lines[0] = "\x80,; pr\xe9" "fixe";
+        lines[1] = "Caf\xe9 \x9c" "uvre,;";
+        const QByteArray config = start + Utf8(Joined(lines));
+        RegisterFolder folder(config);
+        auto window = StartWindow();
+        QVERIFY2(Platform::RecordedMessages().isEmpty(), qPrintable(Platform::RecordedMessages().join('\n')));
+        QCOMPARE(window->TotalPrefix, QStringLiteral("€"));
+        QCOMPARE(window->Total->text(), QStringLiteral("€ 0.00"));
+        QCOMPARE(window->FieldFrame[1]->title(), QStringLiteral("Désignation"));
+        QCOMPARE(window->FieldFrame[8]->title(), QStringLiteral("Quantité"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Café œuvre — Fichora"));
+        // A price typed the French way counts what it says in the catalogue too.
+        TypeInto(window->Text[1], QStringLiteral("Chaise"));
+        TypeInto(window->Text[9], QStringLiteral("12,50 €"));
+        window->close();
+        window.reset();
+        const Outcome exported = Run(folder, {"exporter"});
+        QCOMPARE(exported.Status, 0);
+        QVERIFY2(exported.Text().section('\n', 0, 0).contains(QStringLiteral("Désignation;Référence;Date d'achat")),
+                 qPrintable(exported.Text()));
+        QCOMPARE(Run(folder, {"catalogue", "c.pdf"}).Status, 0);
+        const QString text = PdfText(folder, "c.pdf");
+        for (const QString &expected : {QStringLiteral("Café œuvre"), QStringLiteral("Désignation"), QStringLiteral("1 × 12,50 = € 12,50"),
+                                        QStringLiteral("Total € 12,50")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + "\n" + text));
+        QCOMPARE(folder.Read("VORNIKEL.CFG"), config);
     }
 
     // Photos print as the window shows them: upright as the camera noted,

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "register/cp1252.h"
 #include "register/datafiles.h"
 #include "register/journal.h"
 #include "register/fileaccess.h"
@@ -87,6 +88,11 @@ private:
     // Photo names as the window reads them: an empty element names nothing,
     // a name without "." is looked for like any other, the spare record's
     // photos count as named, the window's own pictures are named by none.
+    static QByteArray Utf8(const QByteArray &cp1252)
+    {
+        return DecodeCp1252(cp1252).toUtf8();
+    }
+
     static void MakeCleanRegister(const RegisterFolder &folder)
     {
         MakeRegister(folder, {{0, Record({"Chaise", "", "", "", "", "", "", "2", "12.50", "a.jpg,,b.jpg"}, 1)},
@@ -230,6 +236,14 @@ private slots:
                                                   << QStringList{photoB + "ne peut pas \u00eatre lue"};
         QTest::newRow("HEIC photo") << "PHOTOS/b.jpg" << -1 << QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24)
                                     << 1 << QStringList{photoB + "est au format HEIC", "heif-convert"};
+        QTest::newRow("price that counts another number") << "VORNIKEL.DON" << int(SlotOffset(3 * FieldsPerRecord + AmountField))
+                                                          << SlotFor("1,5 kg") << 1
+                                                          << QStringList{"Fiche 4, prix \u00ab 1,5 kg \u00bb : compte 1 dans le total."};
+        QTest::newRow("quantity that counts another number") << "VORNIKEL.DON" << int(SlotOffset(QuantityField))
+                                                             << SlotFor("&H10") << 1
+                                                             << QStringList{"Fiche 1, quantit\u00e9 \u00ab &H10 \u00bb : compte 16 dans le total."};
+        QTest::newRow("configuration in UTF-8") << "VORNIKEL.CFG" << -1 << Utf8(ExampleConfiguration()) << 0
+                                                << QStringList{"Remarque : VORNIKEL.CFG est en UTF-8", "Aucun probl\u00e8me trouv\u00e9."};
         QTest::newRow("800-byte marks are normal") << "VORNIKEL.IMP" << -1 << QByteArray(800, '\0') << 0
                                                    << QStringList{"Remarque : VORNIKEL.IMP compte 800 octets", "Aucun probl\u00e8me trouv\u00e9."};
     }

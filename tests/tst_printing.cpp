@@ -180,16 +180,45 @@ private slots:
         QVERIFY(!pages[0].contains("Quantité") && !pages[0].contains("Photos"));
     }
 
-    void nothingMarkedSendsNothing()
+    // Nothing to print is said before the print dialog; the shown card
+    // counts as the window shows it, typing not yet stored included.
+    void nothingToPrintSaysSo_data()
     {
+        QTest::addColumn<bool>("markEmptyCard");
+        QTest::addColumn<bool>("typeIntoShownMarkedCard");
+        QTest::addColumn<bool>("printed");
+
+        QTest::newRow("nothing marked") << false << false << false;
+        QTest::newRow("a marked card that is empty") << true << false << false;
+        QTest::newRow("the shown marked card typed into") << false << true << true;
+    }
+
+    void nothingToPrintSaysSo()
+    {
+        QFETCH(bool, markEmptyCard);
+        QFETCH(bool, typeIntoShownMarkedCard);
+        QFETCH(bool, printed);
         RegisterFolder folder;
         Register reg;
         reg.Put(5, 1, "Pas marquée");
+        if (markEmptyCard)
+            reg.Mark(7);
+        if (typeIntoShownMarkedCard)
+            reg.Mark(0);
         reg.WriteTo(folder);
         auto window = StartWindow();
+        if (typeIntoShownMarkedCard)
+            TypeInto(window->Text[1], QStringLiteral("Tapée"));
         PrintTo(*window, folder.Path("vide.pdf"));
-        QCOMPARE(Printed(), QStringList{"end"});
-        QVERIFY(!folder.Exists("vide.pdf"));
+        QCOMPARE(folder.Exists("vide.pdf"), printed);
+        if (printed) {
+            QVERIFY(Platform::RecordedMessages().isEmpty());
+            return;
+        }
+        QCOMPARE(Printed(), QStringList());
+        QCOMPARE(Platform::RecordedMessages(),
+                 QStringList{"Aucune fiche à imprimer : cochez « Imprime Oui/Non » sur les fiches à imprimer, "
+                             "ou « Imprime tous » pour les imprimer toutes avec le total."});
     }
 
     void printAllOfAnEmptyRegisterIsTheTotalAlone()

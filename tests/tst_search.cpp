@@ -34,6 +34,21 @@ private:
         QTest::mouseClick(window.Rech, Qt::LeftButton);
     }
 
+    // Besides the beep, the box keeps the text, selected and tinted, and says why.
+    static void ExpectNotFound(Form1 &window, const QString &text, int after)
+    {
+        QCOMPARE(window.Text12->text(), text);
+        QCOMPARE(window.Text12->selectedText(), text);
+        QVERIFY(window.Text12->palette().color(QPalette::Base) != window.Text[1]->palette().color(QPalette::Base));
+        QCOMPARE(window.Text12->toolTip(), QStringLiteral("« %1 » est introuvable après la fiche %2.").arg(text).arg(after));
+    }
+
+    static void ExpectFound(Form1 &window)
+    {
+        QCOMPARE(window.Text12->palette().color(QPalette::Base), window.Text[1]->palette().color(QPalette::Base));
+        QVERIFY(!window.Text12->toolTip().contains(QStringLiteral("introuvable")));
+    }
+
     static void ExpectShown(Form1 &window, int record)
     {
         QCOMPARE(window.HScroll1->value(), record);
@@ -74,14 +89,17 @@ private slots:
         ExpectShown(*window, 12);
         QCOMPARE(Platform::RecordedBeeps(), 0);
 
-        QTest::mouseClick(window->Rech, Qt::LeftButton);
+        // Enter in the search box is a click on Rech: nothing more after 12.
+        QTest::keyClick(window->Text12, Qt::Key_Return);
         QCOMPARE(Platform::RecordedBeeps(), 1);
-        QCOMPARE(window->Text12->text(), QString());
         ExpectShown(*window, 12);
         QCOMPARE(window->Text[7]->text(), QStringLiteral("xPERCEUSEx"));
+        ExpectNotFound(*window, "perc", 13);
 
-        // Now empty, the search box asks for the first empty record.
-        QTest::mouseClick(window->Rech, Qt::LeftButton);
+        // Emptied, the search box asks for the first empty record.
+        TypeInto(window->Text12, QString());
+        ExpectFound(*window);
+        QTest::keyClick(window->Text12, Qt::Key_Enter);
         ExpectShown(*window, 16);
         QCOMPARE(Platform::RecordedBeeps(), 1);
     }
@@ -120,7 +138,11 @@ private slots:
 
         Search(*window, wanted);
         ExpectShown(*window, found ? 5 : 0);
-        QCOMPARE(window->Text12->text(), found ? wanted : QString());
+        QCOMPARE(window->Text12->text(), wanted);
+        if (found)
+            ExpectFound(*window);
+        else
+            ExpectNotFound(*window, wanted, 1);
         QCOMPARE(Platform::RecordedBeeps(), found ? 0 : 1);
         QCOMPARE(folder.Read("VORNIKEL.DON"), data);
     }
@@ -136,7 +158,7 @@ private slots:
         window->HScroll1->setValue(399);
         Search(*window, "cherche");
         QCOMPARE(Platform::RecordedBeeps(), 1);
-        QCOMPARE(window->Text12->text(), QString());
+        ExpectNotFound(*window, "cherche", 400);
         ExpectShown(*window, 399);
         QCOMPARE(window->Text[1]->text(), QStringLiteral("dernier"));
     }

@@ -121,9 +121,10 @@ private slots:
         put(3, 1, "Sans photo");
         folder.Write("VORNIKEL.DON", data);
         auto window = StartWindow();
+        // The list is made at its first opening; its thumbnails come later, queued.
+        window->CardList->trigger();
         CardListWindow *list = window->findChild<CardListWindow *>();
         QSignalSpy ready(list->Thumbnails, &ThumbnailLoader::ThumbnailReady);
-        window->CardList->trigger();
 
         // The vase and the missing file are asked for as their rows show; the
         // card without a photo asks for nothing.
@@ -158,9 +159,10 @@ private slots:
         PutField(data, 0, 10, "vase.jpg");
         folder.Write("VORNIKEL.DON", data);
         auto window = StartWindow();
+        // The list is made at its first opening; its thumbnails come later, queued.
+        window->CardList->trigger();
         CardListWindow *list = window->findChild<CardListWindow *>();
         QSignalSpy ready(list->Thumbnails, &ThumbnailLoader::ThumbnailReady);
-        window->CardList->trigger();
         QVERIFY(ready.wait(10000));
         list->close();
 

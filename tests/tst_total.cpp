@@ -144,6 +144,66 @@ private slots:
         window->findChild<QScrollBar *>("HScroll1")->setValue(3);
         QCOMPARE(window->Total->text(), QStringLiteral("$ 1.00"));
     }
+
+    // A quantity or price typed in French or English form is stored in the
+    // plain form and counts what it says; a plain number or a text that is
+    // no number is stored as typed. A text that counts other than the number
+    // it shows is tinted as it is typed, and its tooltip says what it counts.
+    void typedNumberFormsCountWhatTheySay_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<bool>("tinted");
+        QTest::addColumn<QString>("toolTip");
+
+        const QString none;
+        QTest::newRow("89,90") << 9 << "89,90" << QByteArray("89.90") << "$ 89.90" << false << none;
+        QTest::newRow("1 250,50 €") << 9 << "1 250,50 €" << QByteArray("1250.50") << "$ 1250.50" << false << none;
+        QTest::newRow("€ 1.250,50") << 9 << "€ 1.250,50" << QByteArray("1250.50") << "$ 1250.50" << false << none;
+        QTest::newRow("leading blank") << 9 << " 12" << QByteArray("12") << "$ 12.00" << false << none;
+        QTest::newRow("plain 1.250 stays") << 9 << "1.250" << QByteArray("1.250") << "$ 1.25" << false << none;
+        QTest::newRow("quantity 1,5") << 8 << "1,5" << QByteArray("1.5") << "$ 3.00" << false << none;
+        QTest::newRow("45 kg") << 9 << "45 kg" << QByteArray("45 kg") << "$ 45.00" << false
+                               << "Ce texte compte 45 dans le total.";
+        QTest::newRow("1,5 kg") << 9 << "1,5 kg" << QByteArray("1,5 kg") << "$ 1.00" << true
+                                << "Ce texte compte 1 dans le total, et non le nombre qu'il montre. "
+                                   "Tapez le nombre seul (par exemple 1,5) pour qu'il compte ce qu'il dit.";
+        QTest::newRow("&H10") << 9 << "&H10" << QByteArray("&H10") << "$ 16.00" << true
+                              << "Ce texte compte 16 dans le total, et non le nombre qu'il montre. "
+                                 "Tapez le nombre seul (par exemple 1,5) pour qu'il compte ce qu'il dit.";
+    }
+
+    void typedNumberFormsCountWhatTheySay()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, total);
+        QFETCH(bool, tinted);
+        QFETCH(QString, toolTip);
+        RegisterFolder folder;
+        auto window = StartWindow();
+        const QColor plain = window->Text[1]->palette().color(QPalette::Base);
+        if (field == 8)
+            TypeInto(window->Text[9], QStringLiteral("2"));
+        TypeInto(window->Text[field], typed);
+        QCOMPARE(window->Text[field]->palette().color(QPalette::Base) != plain, tinted);
+        QCOMPARE(window->Text[field]->toolTip(), toolTip);
+
+        QTest::mouseClick(window->findChild<QPushButton *>("Rafrais"), Qt::LeftButton);
+        QCOMPARE(Slot(folder.Read("VORNIKEL.DON"), field), SlotFor(stored));
+        QCOMPARE(window->Text[field]->text(), QString::fromLatin1(stored));
+        QCOMPARE(window->Total->text(), total);
+        QCOMPARE(window->Text[field]->palette().color(QPalette::Base) != plain, tinted);
+
+        // Shown again from the file, a card keeps its hint.
+        window->findChild<QScrollBar *>("HScroll1")->setValue(1);
+        QCOMPARE(window->Text[field]->toolTip(), QString());
+        window->findChild<QScrollBar *>("HScroll1")->setValue(0);
+        QCOMPARE(window->Text[field]->toolTip(), toolTip);
+    }
 };
 
 QTEST_MAIN(TotalTest)

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QTest>
 
 #include <csignal>
@@ -58,7 +60,7 @@ private slots:
         for (int f = 1; f <= 10; ++f)
             QCOMPARE(Field(*window, f)->text(), f == 8 ? QStringLiteral("1") : QString());
         QVERIFY(window->isVisible());
-        QCOMPARE(window->windowTitle(), QStringLiteral("Fichora"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Inventaire du matériel — Fichora"));
         QCOMPARE(window->findChild<QLabel *>("Label2")->text().size(), 18);
     }
 
@@ -299,18 +301,74 @@ private slots:
         QCOMPARE(folder.Read("VORNIKEL.DON"), BlankDataFile());
     }
 
-    // Qt's own dialogs speak the user's language: French under a French
-    // locale, Qt's English under an English one.
-    void qtDialogsSpeakTheUsersLanguage()
+    // Page Down / Page Up and Ctrl+End / Ctrl+Home move as the scroll bar
+    // does, from a field box too: the shown card is stored first.
+    void cardKeysMoveAsTheScrollBar_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("control");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+
+        QTest::newRow("Page Down from a field") << "Text1" << int(Qt::Key_PageDown) << false << 4 << 5;
+        QTest::newRow("Page Up from the bar") << "HScroll1" << int(Qt::Key_PageUp) << false << 4 << 3;
+        QTest::newRow("Page Up on the first card") << "Text1" << int(Qt::Key_PageUp) << false << 0 << 0;
+        QTest::newRow("Page Down on the last card") << "Text12" << int(Qt::Key_PageDown) << false << 399 << 399;
+        QTest::newRow("Ctrl+End from a field") << "Text3" << int(Qt::Key_End) << true << 4 << 399;
+        QTest::newRow("Ctrl+Home from the search box") << "Text12" << int(Qt::Key_Home) << true << 4 << 0;
+    }
+
+    void cardKeysMoveAsTheScrollBar()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, control);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        RegisterFolder folder;
+        auto window = StartWindow();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->HScroll1->setValue(from);
+        TypeInto(window->Text[2], QStringLiteral("tapée"));
+        QWidget *focused = window->findChild<QWidget *>(focus);
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key(key), control ? Qt::ControlModifier : Qt::NoModifier);
+        QCOMPARE(window->HScroll1->value(), to);
+        QCOMPARE(window->CurrentSlot, to * 10 + 1);
+        QCOMPARE(window->Record->text(), QString::number(to + 1));
+        if (to != from)
+            QCOMPARE(Slot(folder.Read("VORNIKEL.DON"), from * 10 + 2), SlotFor("tap\xe9" "e"));
+    }
+
+    // The controls whose caption says little, or nothing, say what they do.
+    void unlabelledControlsHaveToolTips()
+    {
+        RegisterFolder folder;
+        auto window = StartWindow();
+        for (const char *name : {"Efface1", "Efface", "Restore", "Rech", "Text12", "Rafrais", "Impr", "ImpYN", "ImpT",
+                                 "Check1", "OpenFile", "HScroll1", "HScroll2"})
+            QVERIFY2(!window->findChild<QWidget *>(name)->toolTip().isEmpty(), name);
+    }
+
+    // Qt's own dialogs speak French, as the program does, whatever the
+    // session's language: the Open dialog's own labels and buttons.
+    void qtDialogsSpeakFrenchInAnyLocale()
     {
         const QLocale before;
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QVERIFY(!Platform::LoadQtTranslations());
-        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
-        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        QLocale::setDefault(QLocale::c());
         QVERIFY2(Platform::LoadQtTranslations(), "Qt's translations are missing: install qt6-translations-l10n");
-        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
-        QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Ouvrir"));
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        QCOMPARE(dialog.findChild<QLabel *>("lookInLabel")->text(), QCoreApplication::translate("QFileDialog", "Look in:"));
+        QVERIFY(dialog.findChild<QLabel *>("lookInLabel")->text() != QStringLiteral("Look in:"));
+        QStringList buttons;
+        for (const QAbstractButton *button : dialog.findChild<QDialogButtonBox *>("buttonBox")->buttons())
+            buttons << button->text().remove(QLatin1Char('&'));
+        QVERIFY2(buttons.contains(QStringLiteral("Ouvrir")) && buttons.contains(QStringLiteral("Annuler")),
+                 qPrintable(buttons.join(", ")));
         QLocale::setDefault(before);
     }
 };

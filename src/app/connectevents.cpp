@@ -5,6 +5,7 @@
 #include "features/cardlist/cardlistwindow.h"
 #include "features/configmenu.h"
 #include "features/deleterestore.h"
+#include "features/numberhint.h"
 #include "features/photos.h"
 #include "features/printing.h"
 #include "features/search.h"
@@ -62,6 +63,18 @@ void Direct(Form1 &window, Signal signal, void (*command)(Form1 &, Values...))
     }, Qt::DirectConnection);
 }
 
+// The list is made and wired at its first opening: its table and header
+// cost a start more than the rest of the window together.
+void OpenCardListMadeOnce(Form1 &window)
+{
+    if (!CardListOf(window)) {
+        CardListWindow *list = BuildCardList(window);
+        On(window, list->Table, &QTableView::activated, GoToListedCard);
+        On(window, list->Filter, &QLineEdit::returnPressed, GoToListedCard);
+    }
+    OpenCardList(window);
+}
+
 void RestoreDesignedSize(Form1 &window)
 {
     Platform::RestoreDesignedSize(&window, Platform::TwipsToPixelsX(Form1::DesignedWidthTwips),
@@ -75,6 +88,7 @@ void ConnectEvents(Form1 &window)
     On(window, window.HScroll1, &QScrollBar::valueChanged, Navigate);
     On(window, window.Rafrais, &QPushButton::clicked, Refresh);
     On(window, window.Rech, &QPushButton::clicked, SearchClick);
+    On(window, window.Text12, &QLineEdit::returnPressed, SearchClick);
     On(window, window.Efface1, &QCheckBox::toggled, ApplyDeleteMode);
     On(window, window.Efface, &QPushButton::clicked, DeleteClick);
     On(window, window.Restore, &QPushButton::clicked, RestoreClick);
@@ -87,10 +101,12 @@ void ConnectEvents(Form1 &window)
     On(window, window.CfgEdt, &QAction::triggered, CfgEdtClick);
     On(window, &window, &Form1::Image1Clicked, Image1Click);
 
-    CardListWindow *list = BuildCardList(window);
-    On(window, window.CardList, &QAction::triggered, OpenCardList);
-    On(window, list->Table, &QTableView::activated, GoToListedCard);
-    On(window, list->Filter, &QLineEdit::returnPressed, GoToListedCard);
+    On(window, window.CardList, &QAction::triggered, OpenCardListMadeOnce);
+
+    // These read no file: they run as the text changes, typed or shown.
+    QObject::connect(window.Text12, &QLineEdit::textChanged, &window, [&window] { ClearNotFound(window); });
+    for (const int f : {QuantityField, AmountField})
+        QObject::connect(window.Text[f], &QLineEdit::textChanged, &window, [&window, f] { ShowNumberHint(window, f); });
 
     Direct(window, &Form1::CloseRequested, StoreBeforeClosing);
     Direct(window, &Form1::Closing, CloseCardList);

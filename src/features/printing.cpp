@@ -2,8 +2,10 @@
 #include "features/printing.h"
 
 #include "features/recordview.h"
+#include "platform/messages.h"
 #include "platform/printdialog.h"
 #include "platform/printer.h"
+#include "register/emptyrecord.h"
 #include "register/fileerror.h"
 #include "window/form1.h"
 
@@ -95,6 +97,22 @@ void PrintBoxes(Form1 &window, Platform::Printer &printer)
     }
 }
 
+// Print-all prints the total even without a card; otherwise a marked card
+// that is not empty must exist, the shown one as the window shows it.
+bool AnythingToPrint(Form1 &window)
+{
+    if (window.ImpT->isChecked())
+        return true;
+    const int shown = ShownRecordNumber(window);
+    if (window.ImpYN->isChecked() && !RecordIsEmpty(window))
+        return true;
+    const std::vector<RecordData> records = ReadRecords(window.Files, 0, RecordCount);
+    for (int r = 0; r < RecordCount; ++r)
+        if (r != shown && records[size_t(r)].Mark != 0 && !RecordDataIsEmpty(records[size_t(r)]))
+            return true;
+    return false;
+}
+
 } // namespace
 
 // A printer that fails ends the run silently, with nothing sent to it and the
@@ -103,6 +121,12 @@ void PrintBoxes(Form1 &window, Platform::Printer &printer)
 // which takes the command's writes back and reports it.
 void PrintRecords(Form1 &window)
 {
+    if (!AnythingToPrint(window)) {
+        Platform::ShowInformation(&window, QStringLiteral("Aucune fiche à imprimer : cochez « %1 » sur les fiches à imprimer, "
+                                                          "ou « %2 » pour les imprimer toutes avec le total.")
+                                               .arg(window.ImpYN->text(), window.ImpT->text()));
+        return;
+    }
     Platform::Printer printer;
     if (!Platform::ShowPrintDialog(&window, printer))
         return;

@@ -45,6 +45,9 @@ void ApplyConfiguration(Form1 &window, const Configuration &config)
 {
     window.TotalPrefix = config.Value(LineTotalPrefix);
     window.Label1->setText(config.Value(LineTitle));
+    // Two registers open side by side tell apart in the task bar.
+    const QString title = config.Value(LineTitle).trimmed();
+    window.setWindowTitle(title.isEmpty() ? QStringLiteral("Fichora") : title + QStringLiteral(" — Fichora"));
     window.Label1->adjustSize();
     window.PrintTitle = TitleIsPrinted;
     ApplyFields(window, config);

@@ -2,6 +2,7 @@
 #include "features/recordview.h"
 
 #include "register/cp1252.h"
+#include "register/numberform.h"
 #include "services/handlers.h"
 #include "window/form1.h"
 
@@ -29,8 +30,15 @@ void ShowRecord(Form1 &window)
     SetFromProgram(window, window.ImpYN, data.Mark != 0);
 }
 
+// A quantity or price typed in a French or English number form is kept in
+// the plain form, so that it counts what it says; the box shows what is kept.
 void StoreRecord(Form1 &window)
 {
+    for (const int f : {QuantityField, AmountField}) {
+        const QString stored = StoredNumberText(window.Text[f]->text());
+        if (stored != window.Text[f]->text())
+            window.Text[f]->setText(stored);
+    }
     RecordData data;
     for (int f = 1; f <= FieldsPerRecord; ++f)
         data.Fields[f - 1] = window.Text[f]->text();

@@ -35,6 +35,19 @@ void ShowFoundRecord(Form1 &window)
         ShowPhotos(window);
 }
 
+const QColor NotFoundColour(255, 170, 170);
+
+// Besides the beep, which many desktops keep silent: the box keeps the text,
+// selected so that typing replaces it, tinted until it changes.
+void ShowNotFound(Form1 &window, qint16 origin)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Base, NotFoundColour);
+    window.Text12->setPalette(palette);
+    window.Text12->setToolTip(QStringLiteral("« %1 » est introuvable après la fiche %2.").arg(window.Text12->text()).arg(origin + 1));
+    window.Text12->selectAll();
+}
+
 // Records after the origin only; the shown record itself is never examined.
 void TextSearch(Form1 &window, qint16 origin)
 {
@@ -50,7 +63,7 @@ void TextSearch(Form1 &window, qint16 origin)
         }
     }
     Platform::Beep();
-    window.Text12->clear();
+    ShowNotFound(window, origin);
     SetFromProgram(window, window.HScroll1, origin);
     window.CurrentSlot = SlotOfRecord(origin);
     ShowRecord(window);
@@ -73,8 +86,15 @@ void EmptyRecordSearch(Form1 &window)
 
 } // namespace
 
+void ClearNotFound(Form1 &window)
+{
+    window.Text12->setPalette(QPalette());
+    window.Text12->setToolTip(SearchBoxToolTip());
+}
+
 void SearchClick(Form1 &window)
 {
+    ClearNotFound(window);
     StoreRecord(window);
     const qint16 origin = qint16(window.HScroll1->value());
     if (!window.Text12->text().isEmpty())

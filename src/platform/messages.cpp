@@ -54,6 +54,15 @@ void ShowError(QWidget *parent, const QString &message)
     QMessageBox::critical(parent, QStringLiteral("Fichora"), message);
 }
 
+void ShowInformation(QWidget *parent, const QString &message)
+{
+    if (Recording) {
+        RecordedMessages().append(message);
+        return;
+    }
+    QMessageBox::information(parent, QStringLiteral("Fichora"), message);
+}
+
 void Beep()
 {
     if (Recording) {

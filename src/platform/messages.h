@@ -12,6 +12,8 @@ class QWidget;
 namespace Platform {
 
 void ShowError(QWidget *parent, const QString &message);
+// A word to the user where nothing went wrong; recorded as ShowError is.
+void ShowInformation(QWidget *parent, const QString &message);
 void EndProcess(int exitCode);
 // The system's short beep.
 void Beep();

@@ -4,7 +4,10 @@
 #include "register/boundedread.h"
 #include "register/cp1252.h"
 
+#include <QByteArrayView>
 #include <QDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +51,29 @@ QString LinesMissing(int linesRead)
     return QStringLiteral("le fichier ne compte que %1 lignes ; il en faut %2.").arg(linesRead).arg(ConfigLineCount);
 }
 
+constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The reading stops after the 24th line and may cut a character in two at
+// the end: that character does not count against UTF-8.
+bool IsUtf8(const QByteArray &bytes)
+{
+    qsizetype end = bytes.size();
+    for (qsizetype i = end - 1; i >= 0 && i >= end - 3; --i) {
+        const uchar c = uchar(bytes[i]);
+        if (c >= 0xC0) {
+            const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            if (end - i < length)
+                end = i;
+            break;
+        }
+        if (c < 0x80)
+            break;
+    }
+    const QByteArrayView read = QByteArrayView(bytes).first(end);
+    return bytes.startsWith(ByteOrderMark)
+        || (read.isValidUtf8() && std::any_of(read.begin(), read.end(), [](char c) { return uchar(c) >= 0x80; }));
+}
+
 } // namespace
 
 bool ReadConfigLine(const QByteArray &bytes, qsizetype &position, QByteArray *lineText, bool *hadSemicolon)
@@ -73,7 +99,8 @@ bool ReadConfigLine(const QByteArray &bytes, qsizetype &position, QByteArray *li
 ConfigResult ParseConfiguration(const QByteArray &bytes)
 {
     ConfigResult result;
-    qsizetype position = 0;
+    result.Utf8 = IsUtf8(bytes);
+    qsizetype position = bytes.startsWith(ByteOrderMark) ? 3 : 0;
     for (int line = 1; line <= ConfigLineCount; ++line) {
         QByteArray text;
         bool hadSemicolon = false;
@@ -99,7 +126,7 @@ ConfigResult ParseConfiguration(const QByteArray &bytes)
             }
             text.truncate(comma);
         }
-        result.Config.Values[line - 1] = DecodeCp1252(text);
+        result.Config.Values[line - 1] = result.Utf8 ? QString::fromUtf8(text) : DecodeCp1252(text);
     }
     result.Ok = result.Problems.isEmpty();
     return result;

@@ -5,7 +5,8 @@
 #include <QList>
 #include <QString>
 
-// VORNIKEL.CFG: 24 lines of Windows-1252 text, "value ; comment". Reading is
+// VORNIKEL.CFG: 24 lines of Windows-1252 text, "value ; comment"; a file an
+// editor saved in UTF-8 is read as such. Reading is
 // kept apart from applying, so that a file is either taken whole or refused.
 
 constexpr int ConfigLineCount = 24;
@@ -52,6 +53,7 @@ struct ConfigResult
     int ErrorLine = 0;   // the first line at fault, 0 when the file itself is
     QString Problem;
     QList<ConfigProblem> Problems;  // every line at fault, in order, for a report
+    bool Utf8 = false;              // read as UTF-8 rather than Windows-1252
 };
 
 // The next line of `bytes` from `position`: its line text (the text before its
@@ -59,6 +61,9 @@ struct ConfigResult
 // CR LF or a lone CR; a lone LF belongs to its line. False at the end.
 bool ReadConfigLine(const QByteArray &bytes, qsizetype &position, QByteArray *lineText, bool *hadSemicolon);
 
+// Bytes that begin with a UTF-8 byte-order mark, or that are valid UTF-8 and
+// hold a character beyond ASCII, are read as UTF-8; any others as
+// Windows-1252, which no UTF-8 text of accents looks like.
 // Lines 14 and 24 take their whole line text; every other line its caption
 // part, the text before the first ",". A line longer than ConfigLineMaxLength
 // is refused. Lines after the 24th are never looked at.

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The register library: the data file and print-mark file, Windows-1252, the
-# slot codec, the running total, the configuration file's text and the
+# slot codec, the running total and the number forms people type, the configuration file's text and the
 # positioned file access they stand on. Qt Core and zlib, no widget: the window,
 # fichora-outils, the fuzz targets and the benchmark all build on it.
 set(FICHORA_REGISTER_SOURCES
@@ -15,6 +15,7 @@ set(FICHORA_REGISTER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/journal.cpp ${CMAKE_CURRENT_LIST_DIR}/journal.h
   ${CMAKE_CURRENT_LIST_DIR}/journalfile.cpp ${CMAKE_CURRENT_LIST_DIR}/journalfile.h
   ${CMAKE_CURRENT_LIST_DIR}/legacyjournal.cpp ${CMAKE_CURRENT_LIST_DIR}/legacyjournal.h
+  ${CMAKE_CURRENT_LIST_DIR}/numberform.cpp ${CMAKE_CURRENT_LIST_DIR}/numberform.h
   ${CMAKE_CURRENT_LIST_DIR}/photolist.cpp ${CMAKE_CURRENT_LIST_DIR}/photolist.h
   ${CMAKE_CURRENT_LIST_DIR}/printflags.h
   ${CMAKE_CURRENT_LIST_DIR}/recovery.cpp ${CMAKE_CURRENT_LIST_DIR}/recovery.h

@@ -236,6 +236,28 @@ void BuildMenu(Form1 &window)
     window.Frame1->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
+// The captions come from the configuration and may say little; these say
+// what each control does, and name the keys that do it too.
+void SetToolTips(Form1 &window)
+{
+    window.Efface1->setToolTip(QStringLiteral("Cochée : le bouton voisin efface la fiche, que « Restaurer » peut remettre.\n"
+                                              "Décochée : il supprime la fiche et remonte les suivantes d'une place."));
+    window.Efface->setToolTip(QStringLiteral("Efface la fiche affichée, ou la supprime selon la case à sa gauche."));
+    window.Restore->setToolTip(QStringLiteral("Remet la dernière fiche effacée à la place de la fiche affichée."));
+    window.Rech->setToolTip(QStringLiteral("Cherche le texte de la case voisine dans les fiches qui suivent ; "
+                                           "la case vide, va à la première fiche vide (Entrée dans la case fait de même)."));
+    window.Text12->setToolTip(SearchBoxToolTip());
+    window.Rafrais->setToolTip(QStringLiteral("Enregistre la fiche affichée et recalcule le total."));
+    window.Impr->setToolTip(QStringLiteral("Imprime les fiches marquées, ou toutes les fiches avec le total."));
+    window.ImpYN->setToolTip(QStringLiteral("Marque la fiche affichée pour l'impression."));
+    window.ImpT->setToolTip(QStringLiteral("Imprime toutes les fiches et le total ; décochée, efface toutes les marques."));
+    window.Check1->setToolTip(QStringLiteral("Montre les photos de chaque fiche dès qu'elle est affichée."));
+    window.OpenFile->setToolTip(QStringLiteral("Ajoute une photo à la fiche (on peut aussi déposer des photos sur la fenêtre)."));
+    window.HScroll1->setToolTip(QStringLiteral("Fiche affichée : Page suivante / Page précédente pour la fiche suivante ou "
+                                               "précédente, Ctrl+Fin / Ctrl+Début pour la dernière ou la première."));
+    window.HScroll2->setToolTip(QStringLiteral("Photo affichée parmi celles de la fiche."));
+}
+
 void SetTabOrder(Form1 &window)
 {
     QWidget *order[] = {window.HScroll1, window.Text[1], window.Text[2], window.Text[3], window.Text[4],
@@ -259,5 +281,11 @@ void BuildControls(Form1 &window)
     BuildCommands(window);
     BuildScrollBarsAndPictures(window);
     BuildMenu(window);
+    SetToolTips(window);
     SetTabOrder(window);
+}
+
+QString SearchBoxToolTip()
+{
+    return QStringLiteral("Texte à chercher dans les sept premiers champs des fiches qui suivent ; Entrée lance la recherche.");
 }

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -26,6 +27,10 @@ Form1::Form1(QWidget *parent)
     setMouseTracking(true);
     BuildControls(*this);
     Image1->installEventFilter(this);
+    for (QLineEdit *box : Text)
+        if (box)
+            box->installEventFilter(this);
+    Text12->installEventFilter(this);
     HScroll1->installEventFilter(this);
     HScroll2->installEventFilter(this);
 }
@@ -82,8 +87,41 @@ void Form1::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
+// Page Down / Page Up and Ctrl+End / Ctrl+Home move HScroll1 as its own
+// arrows and track do, so that the move is handled as one made on the bar.
+// Keys a control does not take come up here; the list of the cards, a
+// window of its own, keeps its keys.
+bool Form1::MoveCardByKey(const QKeyEvent &key)
+{
+    const bool control = key.modifiers() == Qt::ControlModifier;
+    QAbstractSlider::SliderAction step = QAbstractSlider::SliderNoAction;
+    if (key.key() == Qt::Key_PageDown && key.modifiers() == Qt::NoModifier)
+        step = QAbstractSlider::SliderSingleStepAdd;
+    else if (key.key() == Qt::Key_PageUp && key.modifiers() == Qt::NoModifier)
+        step = QAbstractSlider::SliderSingleStepSub;
+    else if (key.key() == Qt::Key_End && control)
+        step = QAbstractSlider::SliderToMaximum;
+    else if (key.key() == Qt::Key_Home && control)
+        step = QAbstractSlider::SliderToMinimum;
+    if (step == QAbstractSlider::SliderNoAction || !HScroll1->isEnabled())
+        return false;
+    HScroll1->triggerAction(step);
+    return true;
+}
+
+void Form1::keyPressEvent(QKeyEvent *event)
+{
+    if (!MoveCardByKey(*event))
+        QWidget::keyPressEvent(event);
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    // Ctrl+Home and Ctrl+End go to the first and last card from a text box
+    // too, which would otherwise keep them for its cursor.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)
+        && MoveCardByKey(*static_cast<QKeyEvent *>(event)))
+        return true;
     // The arrow keys step a horizontal scroll bar by one, as its arrows do.
     if ((watched == HScroll1 || watched == HScroll2) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QKeyEvent;
 class QPoint;
 class QPointF;
 
@@ -139,9 +140,15 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool MoveCardByKey(const QKeyEvent &key);
 };
 
 // Creates every control of the window at its place, size, colour and font, as
 // designed: captions and widths are those of the design until the
 // configuration is applied. The window's constructor calls it (controls.cpp).
 void BuildControls(Form1 &window);
+// What the search box says of itself while it holds no search that failed.
+QString SearchBoxToolTip();

@@ -7,7 +7,8 @@ class Form1;
 // The list of the cards, beside the window. It reads the register and never
 // writes it: going to a card is the window's own navigation.
 
-// Made once, hidden, as a window owned by Form1.
+// Made once, hidden, as a window owned by Form1 (at its first opening);
+// CardListOf gives nothing until then.
 CardListWindow *BuildCardList(Form1 &window);
 CardListWindow *CardListOf(const Form1 &window);
 

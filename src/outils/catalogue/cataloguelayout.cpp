@@ -5,6 +5,7 @@
 
 #include "register/printflags.h"
 #include "outils/common/report.h"
+#include "register/numberform.h"
 #include "register/total.h"
 
 #include <QFontMetricsF>
@@ -137,12 +138,29 @@ bool IsNumber(const QString &text)
     return number.match(text.trimmed()).hasMatch();
 }
 
+// « 1,5 kg » compte 1: a text whose count the reader of the card could not guess.
+QString Miscount(const QString &text, bool amount)
+{
+    if (!CountsOtherThanShown(text, amount))
+        return QString();
+    return QStringLiteral("« %1 » compte %2").arg(text, FrenchAmount(QString::number(CountedNumber(text, amount), 'g', 15)));
+}
+
 // "2 × 12,50 = € 25,00", worked out as the total works it out; empty unless
-// the record counts in the total with two plain numbers.
+// the record counts in the total with two plain numbers. A quantity or price
+// that counts another number than it shows gives what the card adds to the
+// total, and why, so that the total of the document adds up.
 QString Product(const CatalogueRecord &record, const QString &prefix)
 {
     const QString &quantity = record.Fields[QuantityField - 1];
     const QString &amount = record.Fields[AmountField - 1];
+    QStringList miscounts{Miscount(quantity, false), Miscount(amount, true)};
+    miscounts.removeAll(QString());
+    if (!miscounts.isEmpty()) {
+        TotalSum sum;
+        AddToTotal(sum, quantity, amount);
+        return QStringLiteral("%1%2 dans le total, car %3").arg(prefix, FrenchAmount(TotalText(sum)), miscounts.join(QStringLiteral(" et ")));
+    }
     if (!IsNumber(quantity) || !IsNumber(amount))
         return QString();
     TotalSum sum;

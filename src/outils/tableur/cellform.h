@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "register/numberform.h"
+
 #include <QString>
 
 // How a field's text stands in a spreadsheet cell, and back.
@@ -11,13 +13,6 @@
 // text a spreadsheet would not keep as that same text (a formula, a number,
 // date, time, fraction, percentage, truth value or amount it would rewrite)
 // gets a leading apostrophe, which spreadsheets show and keep.
-
-enum class NumberForm { Comma, Point };  // "129,90" for French spreadsheets, "129.90" for English ones
-
-// The text of quantity or price is a decimal the spreadsheet reads as the
-// very number the total reads: an optional minus, digits with at most one
-// point, an optional exponent, nothing else (no blank, no "+", no "&H").
-bool IsPlainNumber(const QString &text);
 
 // A quantity or price the export writes as a number: plain, and with no more
 // significant digits than a spreadsheet keeps (15).
@@ -34,10 +29,3 @@ QString TextFromCell(const QString &cell);
 // spreadsheet in French or English would read it as something else than
 // this text (leading zeros, separators, a date, "VRAI", "12 €"...).
 bool NeedsProtection(const QString &text);
-
-// A number as spreadsheets show one, in the register's plain form: "1 234,50"
-// (grouped by a space, U+00A0 or U+202F, or by the other separator), "129,90 €",
-// "€129.90", "-5", "(5,00)" give "1234.50", "129.90", "129.90", "-5", "-5.00".
-// `form` says which of "." and "," is the decimal separator when only one of
-// them appears and could be either. False when the text is no such number.
-bool ReadNumber(const QString &text, NumberForm form, QString *plain);

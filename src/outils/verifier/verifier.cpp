@@ -14,8 +14,10 @@
 #include "register/fileerror.h"
 #include "register/journal.h"
 #include "register/legacyjournal.h"
+#include "register/numberform.h"
 #include "register/systemerror.h"
 #include "register/slotcodec.h"
+#include "register/total.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +26,9 @@ const char VerifierHelp[] =
     "fichora-outils verifier\n"
     "    Contrôle VORNIKEL.DON, VORNIKEL.IMP, VORNIKEL.CFG et le dossier PHOTOS :\n"
     "    taille des fichiers, longueurs et marques hors des valeurs permises,\n"
-    "    lignes de configuration que Fichora refuserait, photos nommées dans\n"
+    "    lignes de configuration que Fichora refuserait, quantités et prix qui\n"
+    "    comptent dans le total un autre nombre que celui qu'ils montrent\n"
+    "    (« 1,5 kg » compte 1), photos nommées dans\n"
     "    une fiche mais absentes de PHOTOS, vides, coupées, illisibles ou d'un\n"
     "    format que cet ordinateur ne sait pas lire, et photos qu'aucune fiche\n"
     "    ne nomme.\n"
@@ -96,14 +100,36 @@ void CheckLengthWords(const QByteArray &data, Report &report)
     AddProblems(report, problems);
 }
 
+QString SlotTextAt(const QByteArray &data, int slot)
+{
+    const long long offset = SlotOffset(slot);
+    return offset < data.size() ? DecodeSlot(data.constData() + offset, data.size() - offset) : QString();
+}
+
+// A quantity or price that counts another number than the one it shows
+// makes a total that does not add up as the cards read.
+void CheckCountedNumbers(const QByteArray &data, Report &report)
+{
+    QStringList problems;
+    for (int r = 0; r < RecordCount; ++r) {
+        for (const int field : {QuantityField, AmountField}) {
+            const QString text = SlotTextAt(data, r * FieldsPerRecord + field);
+            const bool amount = field == AmountField;
+            if (CountsOtherThanShown(text, amount))
+                problems.append(QStringLiteral("%1, %2 « %3 » : compte %4 dans le total.")
+                                    .arg(RecordName(r), amount ? QStringLiteral("prix") : QStringLiteral("quantité"), text,
+                                         FrenchAmount(QString::number(CountedNumber(text, amount), 'g', 15))));
+        }
+    }
+    AddProblems(report, problems);
+}
+
 // The photo list text of records 0 to 400, as the window reads it.
 QStringList PhotoLists(const QByteArray &data)
 {
     QStringList lists;
-    for (int r = 0; r <= RecordCount; ++r) {
-        const long long offset = SlotOffset(r * FieldsPerRecord + PhotoField);
-        lists.append(offset < data.size() ? DecodeSlot(data.constData() + offset, data.size() - offset) : QString());
-    }
+    for (int r = 0; r <= RecordCount; ++r)
+        lists.append(SlotTextAt(data, r * FieldsPerRecord + PhotoField));
     return lists;
 }
 
@@ -153,6 +179,9 @@ void CheckConfiguration(const RegisterPaths &paths, Report &report)
             problems.append(QStringLiteral("%1, ligne %2 : %3").arg(name).arg(problem.Line).arg(problem.Problem));
     }
     AddProblems(report, problems);
+    // Windows-1252 goes without saying; an editor's UTF-8 is read as well.
+    if (result.Utf8)
+        AddRemark(report, QStringLiteral("%1 est en UTF-8 (et non en Windows-1252) : Fichora le lit ainsi, accents et € compris.").arg(name));
 }
 
 void ReportRecovery(Recovery found, Report &report)
@@ -229,6 +258,7 @@ int Verifier(const QStringList &words)
     if (haveData) {
         CheckDataFileSize(paths, dataSize, report);
         CheckLengthWords(data, report);
+        CheckCountedNumbers(data, report);
     }
     if (haveMarks) {
         CheckMarkFileSize(paths, markSize, report);
