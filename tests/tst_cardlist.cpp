@@ -286,6 +286,42 @@ private slots:
         QCOMPARE(Numbers(*list), QStringList(descending).filter(QRegularExpression("^[135]$")));
     }
 
+    // Cards with equal keys stay in card order both ways: a descending sort
+    // reverses the keys, not the cards that share one.
+    void equalKeysKeepCardOrderBothWays_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("ascending");
+        QTest::addColumn<QStringList>("descending");
+        QTest::newRow("text") << "Désignation" << QStringList{"2", "4", "1", "3", "5"} << QStringList{"1", "3", "5", "2", "4"};
+        QTest::newRow("price") << "Prix" << QStringList{"2", "4", "1", "3", "5"} << QStringList{"1", "3", "5", "2", "4"};
+        QTest::newRow("mark") << "Imprime Oui/Non" << QStringList{"1", "3", "5", "2", "4"} << QStringList{"2", "4", "1", "3", "5"};
+    }
+
+    void equalKeysKeepCardOrderBothWays()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, ascending);
+        QFETCH(QStringList, descending);
+        RegisterFolder folder;
+        QByteArray data = BlankDataFile();
+        QByteArray marks = QByteArray(2 * (RecordCount + 1), '\0');
+        for (int r = 0; r < 5; ++r) {
+            PutField(data, r, 1, r % 2 == 0 ? "Vis" : "\xc9" "crou");
+            PutField(data, r, 9, r % 2 == 0 ? "2" : "1");
+            marks[r * 2] = char(r % 2);
+        }
+        folder.Write("VORNIKEL.DON", data);
+        folder.Write("VORNIKEL.IMP", marks);
+        auto window = ShownWindow();
+        CardListWindow *list = OpenList(*window);
+        const int column = Column(*list, title);
+        ClickTitle(*list, column);
+        QCOMPARE(Numbers(*list), ascending);
+        ClickTitle(*list, column);
+        QCOMPARE(Numbers(*list), descending);
+    }
+
     void enterShowsTheCardAfterStoringTheShownOne()
     {
         RegisterFolder folder;
