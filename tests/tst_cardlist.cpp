@@ -221,6 +221,11 @@ private slots:
         QTest::newRow("a card left out of the total") << "MARTIN" << QStringList{"3", "7"} << "2 fiches sur 6 — Total $ 3,00";
         QTest::newRow("accents upper-cased") << "ÉTAG" << QStringList{"3"} << "1 fiche sur 6 — Total $ 3,00";
         QTest::newRow("field 7 is searched") << "fêlé" << QStringList{"8"} << "1 fiche sur 6 — Total $ 0,00";
+        QTest::newRow("accents left out") << "etagere" << QStringList{"3"} << "1 fiche sur 6 — Total $ 3,00";
+        QTest::newRow("accents typed, none stored") << "ÉCOLE" << QStringList{"7"} << "1 fiche sur 6 — Total $ 0,00";
+        QTest::newRow("œ as oe") << "oeuv" << QStringList{"5"} << "1 fiche sur 6 — Total $ 100,00";
+        QTest::newRow("oe as œ") << "Œil" << QStringList{"8"} << "1 fiche sur 6 — Total $ 0,00";
+        QTest::newRow("field 7 without accents") << "FELE" << QStringList{"8"} << "1 fiche sur 6 — Total $ 0,00";
         QTest::newRow("the price is not") << "12.5" << QStringList{} << "0 fiche sur 6 — Total $ 0,00";
         QTest::newRow("nor the photos") << "photo" << QStringList{} << "0 fiche sur 6 — Total $ 0,00";
     }

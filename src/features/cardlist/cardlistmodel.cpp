@@ -71,10 +71,10 @@ void CardListModel::Load(const DataFiles &files)
 
 void CardListModel::SetFilter(const QString &text)
 {
-    const QString upper = QLocale::system().toUpper(text);
-    if (upper == m_filter)
+    const QString wanted = SearchForm(text, QLocale::system());
+    if (wanted == m_filter)
         return;
-    m_filter = upper;
+    m_filter = wanted;
     Narrow();
 }
 

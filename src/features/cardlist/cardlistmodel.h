@@ -37,7 +37,7 @@ public:
     void ForgetPictures();
     // Reads the register again; rows whose card is unchanged stay as they were.
     void Load(const DataFiles &files);
-    // The text the user typed; upper-cased here as the window's search does.
+    // The text the user typed, compared in SearchForm: case and accents aside.
     void SetFilter(const QString &text);
 
     int RecordOfRow(int row) const;
@@ -65,7 +65,7 @@ private:
     std::vector<Card> m_cards;      // records 0 to 399
     std::vector<int> m_order;       // the records not empty, sorted
     std::vector<int> m_rows;        // those of m_order the filter keeps
-    QString m_filter;               // upper-cased
+    QString m_filter;               // in SearchForm
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     mutable QHash<QString, QPixmap> m_pictures;  // null while asked for or unreadable
