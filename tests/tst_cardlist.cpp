@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +19,9 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace TestSupport;
@@ -29,7 +33,25 @@ class CardListTest : public QObject
 {
     Q_OBJECT
 
+public:
+    // Offscreen, a screen of 1600 × 1200 with room for the list beside the window.
+    static void initMain()
+    {
+        if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QStringLiteral("offscreen")))
+            return;
+        static QTemporaryDir screens;
+        QFile file(screens.filePath(QStringLiteral("ecran.json")));
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(R"({"screens": [{"name": "ecran", "x": 0, "y": 0, "width": 1600, "height": 1200,)"
+                          R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+            qFatal("cannot write the screen's description");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + file.fileName().toUtf8());
+    }
+
 private:
+    std::unique_ptr<QTemporaryDir> m_settings;
+
     // Six cards that are not empty, with empty ones between; card 6 holds a
     // quantity and a print mark only, which leaves it empty by the window's rule.
     static void WriteRegister(const RegisterFolder &folder)
@@ -125,6 +147,13 @@ private:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
 
+    // The window's controls on the screen.
+    static QRect FormOf(const Form1 &window)
+    {
+        const QRect form(window.mapToGlobal(window.childrenRect().topLeft()), window.childrenRect().size());
+        return form & window.geometry();
+    }
+
     static void SelectRowOf(CardListWindow &list, const QString &number)
     {
         const int row = int(Numbers(list).indexOf(number));
@@ -134,7 +163,13 @@ private:
     }
 
 private slots:
-    void init() { Platform::ResetTestHooks(); }
+    void init()
+    {
+        Platform::ResetTestHooks();
+        // The list's place and columns are kept here, not in the user's settings.
+        m_settings = std::make_unique<QTemporaryDir>();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings->path());
+    }
     void cleanup() { Platform::ResetTestHooks(); }
 
     void ctrlLOpensRaisesAndEscapeCloses()
@@ -370,6 +405,81 @@ private slots:
         SelectRowOf(*list, "3");
         QTest::keyClick(list->Filter, Qt::Key_Return);
         QCOMPARE(window->HScroll1->value(), 2);
+    }
+
+    // Wherever the window stands, the list opens beside its form on its
+    // screen, as tall as the screen; Enter brings the window forward with the
+    // card, the list staying open.
+    void theListOpensBesideTheWindow_data()
+    {
+        QTest::addColumn<int>("side");  // where the window stands: -1 left, 0 middle, 1 right; 2 as it starts
+        QTest::newRow("screen-wide, as it starts") << 2;
+        QTest::newRow("window at the left") << -1;
+        QTest::newRow("window in the middle") << 0;
+        QTest::newRow("window at the right") << 1;
+    }
+
+    void theListOpensBesideTheWindow()
+    {
+        QFETCH(int, side);
+        RegisterFolder folder;
+        auto window = ShownWindowOn(folder);
+        const QRect screen = window->screen()->availableGeometry();
+        if (side != 2) {
+            window->setWindowState(Qt::WindowNoState);
+            window->resize(800, 600);
+            const int room = screen.width() - window->frameGeometry().width();
+            window->move(screen.left() + room * (side + 1) / 2, screen.top() + 40);
+        }
+        CardListWindow *list = OpenList(*window);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+
+        const QRect placed = list->frameGeometry();
+        QVERIFY(!placed.intersects(FormOf(*window)));
+        if (side != 2)
+            QVERIFY(!placed.intersects(window->frameGeometry()));
+        QVERIFY(screen.contains(placed));
+        QCOMPARE(placed.height(), screen.height());
+        QVERIFY(placed.width() >= 360);
+
+        SelectRowOf(*list, "5");
+        QTest::keyClick(list->Table, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+        QCOMPARE(window->Record->text(), QStringLiteral("5"));
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->frameGeometry(), placed);
+    }
+
+    // Moved by the user, the list opens there again, in the same run and at
+    // the next start; another register's list opens beside the window.
+    void theListComesBackWhereItWasLeft()
+    {
+        RegisterFolder folder;
+        auto window = ShownWindowOn(folder);
+        CardListWindow *list = OpenList(*window);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        const QRect left(300, 150, 640, 700);
+        list->setGeometry(left);
+        QTest::keyClick(list->Table, Qt::Key_Escape);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        list = OpenList(*window);
+        QCOMPARE(list->geometry(), left);
+        window->close();
+        window.reset();
+
+        window = ShownWindow();
+        list = OpenList(*window);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QCOMPARE(list->geometry(), left);
+        window->close();
+        window.reset();
+
+        RegisterFolder other;
+        window = ShownWindowOn(other);
+        list = OpenList(*window);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QVERIFY(!list->frameGeometry().intersects(FormOf(*window)));
     }
 
     void keyboardAlone()

@@ -3,14 +3,18 @@
 
 #include "features/cardlist/cardlistmodel.h"
 #include "features/cardlist/cardlistwindow.h"
+#include "features/cardlist/listplace.h"
+#include "features/cardlist/listsettings.h"
 #include "features/recordview.h"
 #include "services/handlers.h"
 #include "window/form1.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -32,6 +36,36 @@ void Reload(Form1 &window, CardListWindow &list)
     list.Model->SetLabels(LabelsOf(window));
     list.Model->SetPhotoFolder(window.PhotoFolder);
     list.Model->Load(window.Files);
+}
+
+// Narrower than this, a list beside the window would show too little to be of use.
+constexpr int MinimumListWidth = 360;
+
+// The first opening for a register: where the user left the list at the last
+// start, else beside the window; its columns as they were left. Reopened in
+// the same run, it stays where it was.
+void Place(Form1 &window, CardListWindow &list)
+{
+    if (list.Folder == window.ProgramFolder)
+        return;
+    list.Folder = window.ProgramFolder;
+    QHeaderView *header = list.Table->horizontalHeader();
+    if (header->restoreState(SavedListColumns(list.Folder)))
+        list.Table->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    const QByteArray place = SavedListPlace(list.Folder);
+    if (!place.isEmpty() && list.restoreGeometry(place))
+        return;
+    const QRect frame = window.frameGeometry();
+    const QRect inside = window.geometry();
+    // The form keeps its designed size at the top left of a maximised window:
+    // the list may cover the empty rest of it, never the controls.
+    QRect form = frame;
+    form.setRight(qMin(frame.right(), window.mapToGlobal(window.childrenRect().topRight()).x()));
+    const QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                           frame.bottom() - inside.bottom());
+    const QRect beside = FrameBeside(form, window.screen()->availableGeometry(),
+                                     WidthForColumns(list) + margins.left() + margins.right(), MinimumListWidth);
+    list.setGeometry(beside.marginsRemoved(margins));
 }
 
 void SelectRow(CardListWindow &list, int row)
@@ -65,6 +99,7 @@ void OpenCardList(Form1 &window)
         return;
     }
     Reload(window, *list);
+    Place(window, *list);
     SelectRow(*list, list->Model->RowOfRecord(ShownRecordNumber(window)));
     list->show();
     list->activateWindow();
@@ -91,6 +126,10 @@ void GoToListedCard(Form1 &window)
         return;
     const QModelIndex current = list->Table->currentIndex();
     const int record = list->Model->RecordOfRow(current.isValid() ? current.row() : 0);
-    if (record >= 0)
-        SetFromProgram(window, window.HScroll1, record);
+    if (record < 0)
+        return;
+    SetFromProgram(window, window.HScroll1, record);
+    // The card is shown in front of the user; the list stays open beside it.
+    window.raise();
+    window.activateWindow();
 }

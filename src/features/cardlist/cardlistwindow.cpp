@@ -3,13 +3,13 @@
 
 #include "features/cardlist/cardlistmodel.h"
 #include "features/cardlist/columns.h"
+#include "features/cardlist/listsettings.h"
 #include "features/cardlist/thumbnailloader.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -60,17 +60,17 @@ void BuildTable(CardListWindow &list)
     table->setSortingEnabled(true);
 }
 
-// Every column in sight where the screen is wide enough for them.
-void FitToScreen(CardListWindow &list)
+} // namespace
+
+int WidthForColumns(const CardListWindow &list)
 {
     int width = list.Table->frameWidth() * 2 + list.Table->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < CardColumnCount; ++c)
-        width += list.Table->columnWidth(c);
-    const QRect screen = list.screen()->availableGeometry();
-    list.resize(qMin(width + 24, screen.width() * 9 / 10), qMin(640, screen.height() * 8 / 10));
+        if (!list.Table->isColumnHidden(c))
+            width += list.Table->columnWidth(c);
+    const QMargins margins = list.layout()->contentsMargins();
+    return width + margins.left() + margins.right();
 }
-
-} // namespace
 
 CardListWindow::CardListWindow(QWidget *owner)
     : QWidget(owner, Qt::Window)
@@ -101,7 +101,6 @@ CardListWindow::CardListWindow(QWidget *owner)
     layout->addWidget(Table, 1);
     layout->addWidget(Status);
     setTabOrder(Filter, Table);
-    FitToScreen(*this);
 
     connect(Filter, &QLineEdit::textChanged, Model, &CardListModel::SetFilter);
     const auto showStatus = [this] { Status->setText(Model->StatusText()); };
@@ -121,9 +120,12 @@ void CardListWindow::keyPressEvent(QKeyEvent *event)
 }
 
 // A closed list decodes no more pictures for rows nobody sees; opened again,
-// it takes them afresh from the cache, so that a changed photo shows.
+// it takes them afresh from the cache, so that a changed photo shows. Its
+// place and columns are kept for the next start.
 void CardListWindow::hideEvent(QHideEvent *event)
 {
+    if (!Folder.isEmpty() && !event->spontaneous())
+        KeepListState(Folder, saveGeometry(), Table->horizontalHeader()->saveState());
     Model->ForgetPictures();
     QWidget::hideEvent(event);
 }

@@ -25,8 +25,14 @@ public:
     QLabel *Status = nullptr;
     ThumbnailLoader *Thumbnails = nullptr;
     CardListModel *Model = nullptr;
+    // The register whose settings keep the list's place and columns; empty
+    // until the list is first placed.
+    QString Folder;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 };
+
+// The width that shows every column with its frame and scroll bar.
+int WidthForColumns(const CardListWindow &list);
