@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -480,6 +481,126 @@ private slots:
         list = OpenList(*window);
         QVERIFY(QTest::qWaitForWindowExposed(list));
         QVERIFY(!list->frameGeometry().intersects(FormOf(*window)));
+    }
+
+    // Each column as wide as its longest text; texts too long for the screen
+    // are cut in their own columns, the short ones keep theirs, and the whole
+    // fits the screen.
+    void columnsFitTheirTextsWithinTheScreen_data()
+    {
+        QTest::addColumn<bool>("tooLong");
+        QTest::newRow("texts that fit") << false;
+        QTest::newRow("texts wider than the screen") << true;
+    }
+
+    void columnsFitTheirTextsWithinTheScreen()
+    {
+        QFETCH(bool, tooLong);
+        RegisterFolder folder;
+        QByteArray data = BlankDataFile();
+        PutField(data, 0, 1, "Ordinateur portable 15 pouces");
+        PutField(data, 0, 6, "Bon");
+        PutField(data, 0, 8, "3");
+        PutField(data, 0, 9, "34.50");
+        PutField(data, 1, 1, "Vis");
+        PutField(data, 1, 8, "1200");
+        for (int f = 2; tooLong && f <= 7; ++f)
+            PutField(data, 1, f, QByteArray(40, 'W'));
+        folder.Write("VORNIKEL.DON", data);
+        auto window = ShownWindow();
+        CardListWindow *list = OpenList(*window);
+        QCOMPARE(Cell(*list, 0, "Quantité"), QStringLiteral("3"));
+        QCOMPARE(Cell(*list, 0, "Montant"), QStringLiteral("103,50"));
+
+        // Cut columns all cut to one width, no narrower than any column left whole.
+        const QFontMetrics metrics = list->Table->fontMetrics();
+        QList<int> cut;
+        int whole = 0;
+        for (int c = 0; c < list->Table->model()->columnCount(); ++c) {
+            int text = 0;
+            for (int row = 0; row < list->Table->model()->rowCount(); ++row)
+                text = qMax(text, metrics.horizontalAdvance(list->Table->model()->index(row, c).data().toString()));
+            const int width = list->Table->columnWidth(c);
+            if (width < text)
+                cut << width;
+            else
+                whole = qMax(whole, width);
+        }
+        QCOMPARE(cut.isEmpty(), !tooLong);
+        for (int width : cut) {
+            QCOMPARE(width, cut.first());
+            QVERIFY(width >= whole);
+        }
+        for (const char *title : {"N°", "Quantité", "Prix", "Montant"}) {
+            const int c = Column(*list, QString::fromUtf8(title));
+            QVERIFY2(list->Table->columnWidth(c) < cut.value(0, 1 << 20), title);
+        }
+        QVERIFY(WidthForColumns(*list) <= window->screen()->availableGeometry().width());
+        if (!tooLong)
+            QVERIFY(list->Table->columnWidth(Column(*list, "État")) < list->Table->columnWidth(Column(*list, "Désignation")));
+    }
+
+    // A right click on the titles lists every column, ticked while shown; an
+    // entry shows or hides its column, save the last one shown.
+    void theTitlesMenuShowsAndHidesColumns()
+    {
+        RegisterFolder folder;
+        auto window = ShownWindowOn(folder);
+        CardListWindow *list = OpenList(*window);
+        QHeaderView *header = list->Table->horizontalHeader();
+        QCOMPARE(header->contextMenuPolicy(), Qt::ActionsContextMenu);
+        const QList<QAction *> entries = header->actions();
+        QCOMPARE(entries.size(), list->Table->model()->columnCount());
+        QCOMPARE(entries[Column(*list, "Quantité")]->text(), QStringLiteral("Quantité"));
+        QCOMPARE(Cell(*list, 0, "Quantité"), QStringLiteral("2"));
+
+        QAction *supplier = entries[Column(*list, "Fournisseur")];
+        QVERIFY(supplier->isChecked());
+        supplier->trigger();
+        QVERIFY(list->Table->isColumnHidden(Column(*list, "Fournisseur")));
+        supplier->trigger();
+        QVERIFY(!list->Table->isColumnHidden(Column(*list, "Fournisseur")));
+
+        for (QAction *entry : entries)
+            entry->setChecked(false);
+        QCOMPARE(entries.last()->isChecked(), true);
+        QVERIFY(!list->Table->isColumnHidden(int(entries.size()) - 1));
+        for (int c = 0; c + 1 < int(entries.size()); ++c)
+            QVERIFY(list->Table->isColumnHidden(c));
+    }
+
+    // The columns shown, their widths and the sort come back at the next
+    // start, for that register only.
+    void columnsAndSortComeBackAtTheNextStart()
+    {
+        RegisterFolder folder;
+        auto window = ShownWindowOn(folder);
+        CardListWindow *list = OpenList(*window);
+        const int supplier = Column(*list, "Fournisseur");
+        const int name = Column(*list, "Désignation");
+        list->Table->horizontalHeader()->actions()[supplier]->trigger();
+        list->Table->setColumnWidth(name, 321);
+        ClickTitle(*list, Column(*list, "Prix"));
+        ClickTitle(*list, Column(*list, "Prix"));
+        const QStringList byPrice{"10", "5", "1", "7", "3", "8"};
+        QCOMPARE(Numbers(*list), byPrice);
+        window->close();
+        window.reset();
+
+        window = ShownWindow();
+        list = OpenList(*window);
+        QVERIFY(list->Table->isColumnHidden(supplier));
+        QVERIFY(!list->Table->horizontalHeader()->actions()[supplier]->isChecked());
+        QCOMPARE(list->Table->columnWidth(name), 321);
+        QCOMPARE(Numbers(*list), byPrice);
+        window->close();
+        window.reset();
+
+        RegisterFolder other;
+        window = ShownWindowOn(other);
+        list = OpenList(*window);
+        QVERIFY(!list->Table->isColumnHidden(supplier));
+        QCOMPARE(Numbers(*list), QStringList({"1", "3", "5", "7", "8", "10"}));
     }
 
     void keyboardAlone()

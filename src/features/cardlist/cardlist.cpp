@@ -3,6 +3,7 @@
 
 #include "features/cardlist/cardlistmodel.h"
 #include "features/cardlist/cardlistwindow.h"
+#include "features/cardlist/columnchoice.h"
 #include "features/cardlist/listplace.h"
 #include "features/cardlist/listsettings.h"
 #include "features/recordview.h"
@@ -41,30 +42,46 @@ void Reload(Form1 &window, CardListWindow &list)
 // Narrower than this, a list beside the window would show too little to be of use.
 constexpr int MinimumListWidth = 360;
 
-// The first opening for a register: where the user left the list at the last
-// start, else beside the window; its columns as they were left. Reopened in
-// the same run, it stays where it was.
+QMargins FrameMargins(const QWidget &window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect inside = window.geometry();
+    return QMargins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                    frame.bottom() - inside.bottom());
+}
+
+// The columns as they were left at the last start, the sort with them; else
+// each as wide as its texts within the screen.
+void ArrangeColumns(CardListWindow &list, int width)
+{
+    QHeaderView *header = list.Table->horizontalHeader();
+    if (header->restoreState(SavedListColumns(list.Folder)))
+        list.Table->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    else
+        FitColumnsToTexts(list, width);
+    UpdateColumnChoice(*list.Table);
+}
+
+// The first opening for a register: its columns as they were left, and the
+// list where the user left it at the last start, else beside the window.
+// Reopened in the same run, it stays as it was.
 void Place(Form1 &window, CardListWindow &list)
 {
     if (list.Folder == window.ProgramFolder)
         return;
     list.Folder = window.ProgramFolder;
-    QHeaderView *header = list.Table->horizontalHeader();
-    if (header->restoreState(SavedListColumns(list.Folder)))
-        list.Table->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    const QRect screen = window.screen()->availableGeometry();
+    const QMargins margins = FrameMargins(window);
+    ArrangeColumns(list, screen.width() - margins.left() - margins.right());
     const QByteArray place = SavedListPlace(list.Folder);
     if (!place.isEmpty() && list.restoreGeometry(place))
         return;
-    const QRect frame = window.frameGeometry();
-    const QRect inside = window.geometry();
     // The form keeps its designed size at the top left of a maximised window:
     // the list may cover the empty rest of it, never the controls.
-    QRect form = frame;
-    form.setRight(qMin(frame.right(), window.mapToGlobal(window.childrenRect().topRight()).x()));
-    const QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
-                           frame.bottom() - inside.bottom());
-    const QRect beside = FrameBeside(form, window.screen()->availableGeometry(),
-                                     WidthForColumns(list) + margins.left() + margins.right(), MinimumListWidth);
+    QRect form = window.frameGeometry();
+    form.setRight(qMin(form.right(), window.mapToGlobal(window.childrenRect().topRight()).x()));
+    const QRect beside = FrameBeside(form, screen, WidthForColumns(list) + margins.left() + margins.right(),
+                                     MinimumListWidth);
     list.setGeometry(beside.marginsRemoved(margins));
 }
 

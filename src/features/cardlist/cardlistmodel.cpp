@@ -21,7 +21,7 @@ QString Cards(qsizetype n)
 bool IsNumberColumn(const CardColumn &column)
 {
     return column.Kind == ColumnKind::Number || column.Kind == ColumnKind::Amount
-           || (column.Kind == ColumnKind::Field && column.Field == AmountField);
+           || (column.Kind == ColumnKind::Field && (column.Field == AmountField || column.Field == QuantityField));
 }
 
 } // namespace

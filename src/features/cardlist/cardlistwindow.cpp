@@ -2,6 +2,7 @@
 #include "features/cardlist/cardlistwindow.h"
 
 #include "features/cardlist/cardlistmodel.h"
+#include "features/cardlist/columnchoice.h"
 #include "features/cardlist/columns.h"
 #include "features/cardlist/listsettings.h"
 #include "features/cardlist/thumbnailloader.h"
@@ -11,28 +12,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 
-// Wide enough for most of what a field holds, not for its whole 50 characters.
-int ColumnWidth(const QWidget &table, const CardColumn &column)
+constexpr int PhotoColumnWidth = 72;  // the 64-pixel thumbnail and its margins
+
+// The widest of the column's texts among the rows, and its title.
+int WidthForTexts(const CardListWindow &list, int column)
 {
-    const int character = table.fontMetrics().averageCharWidth();
-    switch (column.Kind) {
-    case ColumnKind::Number:
-        return 6 * character;
-    case ColumnKind::Photo:
-        return 72;
-    case ColumnKind::Amount:
-        return 12 * character;
-    case ColumnKind::Mark:
-        return 10 * character;
-    case ColumnKind::Field:
-        break;
-    }
-    return (qMin(FieldMaxLength[column.Field - 1], 24) + 2) * character;
+    if (CardColumns[column].Kind == ColumnKind::Photo)
+        return PhotoColumnWidth;
+    const QFontMetrics metrics = list.Table->fontMetrics();
+    const int padding = 2 * (list.Table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list.Table) + 4);
+    const QHeaderView *header = list.Table->horizontalHeader();
+    // The title leaves room for the sort arrow.
+    int width = header->fontMetrics().horizontalAdvance(list.Model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString())
+                + padding + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 16;
+    for (int row = 0; row < list.Model->rowCount(); ++row)
+        width = qMax(width, metrics.horizontalAdvance(list.Model->index(row, column).data().toString()) + padding);
+    return width;
 }
 
 void BuildTable(CardListWindow &list)
@@ -53,11 +56,10 @@ void BuildTable(CardListWindow &list)
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(68);
     table->horizontalHeader()->setHighlightSections(false);
-    for (int c = 0; c < CardColumnCount; ++c)
-        table->setColumnWidth(c, ColumnWidth(*table, CardColumns[c]));
     // Card order until a column title is clicked.
     table->horizontalHeader()->setSortIndicator(NumberColumn, Qt::AscendingOrder);
     table->setSortingEnabled(true);
+    BuildColumnChoice(*table);
 }
 
 } // namespace
@@ -70,6 +72,22 @@ int WidthForColumns(const CardListWindow &list)
             width += list.Table->columnWidth(c);
     const QMargins margins = list.layout()->contentsMargins();
     return width + margins.left() + margins.right();
+}
+
+void FitColumnsToTexts(CardListWindow &list, int width)
+{
+    std::vector<int> wanted(size_t(CardColumnCount), 0);
+    int columns = 0;
+    for (int c = 0; c < CardColumnCount; ++c) {
+        if (list.Table->isColumnHidden(c))
+            continue;
+        wanted[size_t(c)] = WidthForTexts(list, c);
+        columns += list.Table->columnWidth(c);
+    }
+    const std::vector<int> widths = FittedWidths(wanted, width - (WidthForColumns(list) - columns));
+    for (int c = 0; c < CardColumnCount; ++c)
+        if (!list.Table->isColumnHidden(c))
+            list.Table->setColumnWidth(c, widths[size_t(c)]);
 }
 
 CardListWindow::CardListWindow(QWidget *owner)
@@ -107,6 +125,7 @@ CardListWindow::CardListWindow(QWidget *owner)
     connect(Model, &QAbstractItemModel::layoutChanged, Status, showStatus);
     connect(Model, &QAbstractItemModel::dataChanged, Status, showStatus);
     connect(Model, &QAbstractItemModel::headerDataChanged, Status, showStatus);
+    connect(Model, &QAbstractItemModel::headerDataChanged, Table, [this] { UpdateColumnChoice(*Table); });
 }
 
 // Escape closes the list, as it closes a dialog: the filter and the table

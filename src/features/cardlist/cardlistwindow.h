@@ -36,3 +36,6 @@ protected:
 
 // The width that shows every column with its frame and scroll bar.
 int WidthForColumns(const CardListWindow &list);
+// Each column shown as wide as its texts and its title, the whole no wider
+// than `width` with the frame and scroll bar.
+void FitColumnsToTexts(CardListWindow &list, int width);
