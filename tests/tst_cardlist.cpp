@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -603,6 +604,43 @@ private slots:
         QCOMPARE(Numbers(*list), QStringList({"1", "3", "5", "7", "8", "10"}));
     }
 
+    // « Fiches incomplètes » and its parts keep the cards that lack a photo,
+    // a price or a quantity; the status line counts them among all.
+    void theIncompleteCards_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("all") << "Toutes les fiches" << QStringList{"1", "2", "3", "4", "5"};
+        QTest::newRow("incomplete") << "Fiches incomplètes" << QStringList{"2", "3", "4", "5"};
+        QTest::newRow("without photo") << "Sans photo" << QStringList{"2", "5"};
+        QTest::newRow("without price") << "Sans prix" << QStringList{"3"};
+        QTest::newRow("without quantity") << "Sans quantité" << QStringList{"4"};
+    }
+
+    void theIncompleteCards()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, numbers);
+        RegisterFolder folder;
+        QByteArray data = BlankDataFile();
+        for (int r = 0; r < 5; ++r) {
+            PutField(data, r, 1, "Lampe");
+            PutField(data, r, 8, r == 3 ? " " : "2");
+            PutField(data, r, 9, r == 2 ? "" : "10");
+            PutField(data, r, 10, r == 1 ? "" : r == 4 ? "photo" : "lampe.jpg");
+        }
+        folder.Write("VORNIKEL.DON", data);
+        auto window = ShownWindow();
+        CardListWindow *list = OpenList(*window);
+        list->Kind->setCurrentIndex(list->Kind->findText(kind));
+        QCOMPARE(list->Kind->currentText(), kind);
+        QCOMPARE(Numbers(*list), numbers);
+        if (numbers.size() < 5)
+            QVERIFY2(list->Status->text().startsWith(QStringLiteral("%1 fiche").arg(numbers.size())) && list->Status->text().contains(" sur 5 — "), qPrintable(list->Status->text()));
+        else
+            QCOMPARE(list->Status->text(), QStringLiteral("5 fiches — Total $ 60,00"));
+    }
+
     void keyboardAlone()
     {
         RegisterFolder folder;
@@ -613,6 +651,8 @@ private slots:
         QCOMPARE(list->Table->currentIndex().row(), 1);
 
         QTest::keyClick(list->Filter, Qt::Key_Tab);
+        QCOMPARE(list->focusWidget(), list->Kind);
+        QTest::keyClick(list->Kind, Qt::Key_Tab);
         QCOMPARE(list->focusWidget(), list->Table);
         QTest::keyClick(list->Table, Qt::Key_Down);
         QTest::keyClick(list->Table, Qt::Key_Down);

@@ -78,6 +78,14 @@ void CardListModel::SetFilter(const QString &text)
     Narrow();
 }
 
+void CardListModel::SetKind(CardKind kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    Narrow();
+}
+
 void CardListModel::sort(int column, Qt::SortOrder order)
 {
     m_sortColumn = column;
@@ -96,13 +104,14 @@ void CardListModel::Arrange()
     Narrow();
 }
 
-// A keystroke in the filter narrows the order it has, without sorting again.
+// A keystroke in the filter, or another kind of cards, narrows the order it
+// has, without sorting again.
 void CardListModel::Narrow()
 {
     std::vector<int> rows;
     rows.reserve(m_order.size());
     for (int r : m_order)
-        if (m_filter.isEmpty() || CardHolds(m_cards[size_t(r)], m_filter))
+        if ((m_filter.isEmpty() || CardHolds(m_cards[size_t(r)], m_filter)) && CardIsOfKind(m_cards[size_t(r)], m_kind))
             rows.push_back(r);
     ShowRows(std::move(rows));
 }
@@ -158,7 +167,7 @@ QString CardListModel::StatusText() const
                          || __builtin_add_overflow(sum.TenThousandths, card.Amount.TenThousandths, &sum.TenThousandths);
     }
     const QString total = QStringLiteral(" — Total ") + TotalLine(m_labels.TotalPrefix, sum).trimmed();
-    if (m_filter.isEmpty())
+    if (m_filter.isEmpty() && m_kind == CardKind::All)
         return Cards(qsizetype(m_rows.size())) + total;
     return Cards(qsizetype(m_rows.size())) + QStringLiteral(" sur ") + QString::number(m_order.size()) + total;
 }

@@ -40,6 +40,9 @@ public:
     // The text the user typed, compared in SearchForm: case and accents aside.
     void SetFilter(const QString &text);
 
+    // The cards kept besides the filter: all, or the incomplete ones.
+    void SetKind(CardKind kind);
+
     int RecordOfRow(int row) const;
     int RowOfRecord(int record) const;  // -1 when not listed
     // « 5 fiches sur 37 — Total € 12.50 »; without a filter « 37 fiches — Total € … ».
@@ -66,6 +69,7 @@ private:
     std::vector<int> m_order;       // the records not empty, sorted
     std::vector<int> m_rows;        // those of m_order the filter keeps
     QString m_filter;               // in SearchForm
+    CardKind m_kind = CardKind::All;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     mutable QHash<QString, QPixmap> m_pictures;  // null while asked for or unreadable

@@ -7,6 +7,8 @@
 #include "features/cardlist/listsettings.h"
 #include "features/cardlist/thumbnailloader.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -107,6 +109,13 @@ CardListWindow::CardListWindow(QWidget *owner)
     Filter->setPlaceholderText(QStringLiteral("Filtrer les fiches…"));
     Filter->setClearButtonEnabled(true);
 
+    Kind = new QComboBox(this);
+    Kind->setObjectName(QStringLiteral("Kind"));
+    Kind->setAccessibleName(QStringLiteral("Fiches montrées"));
+    // In the order of CardKind.
+    Kind->addItems({QStringLiteral("Toutes les fiches"), QStringLiteral("Fiches incomplètes"),
+                    QStringLiteral("Sans photo"), QStringLiteral("Sans prix"), QStringLiteral("Sans quantité")});
+
     Table = new QTableView(this);
     BuildTable(*this);
 
@@ -115,12 +124,17 @@ CardListWindow::CardListWindow(QWidget *owner)
     Status->setAccessibleDescription(QStringLiteral("Nombre de fiches de la liste et leur total"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Filter);
+    auto *above = new QHBoxLayout;
+    above->addWidget(Filter, 1);
+    above->addWidget(Kind);
+    layout->addLayout(above);
     layout->addWidget(Table, 1);
     layout->addWidget(Status);
-    setTabOrder(Filter, Table);
+    setTabOrder(Filter, Kind);
+    setTabOrder(Kind, Table);
 
     connect(Filter, &QLineEdit::textChanged, Model, &CardListModel::SetFilter);
+    connect(Kind, &QComboBox::currentIndexChanged, Model, [this](int kind) { Model->SetKind(CardKind(kind)); });
     const auto showStatus = [this] { Status->setText(Model->StatusText()); };
     connect(Model, &QAbstractItemModel::layoutChanged, Status, showStatus);
     connect(Model, &QAbstractItemModel::dataChanged, Status, showStatus);

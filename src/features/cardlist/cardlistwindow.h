@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class CardListModel;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTableView;
@@ -21,6 +22,7 @@ public:
     explicit CardListWindow(QWidget *owner);
 
     QLineEdit *Filter = nullptr;
+    QComboBox *Kind = nullptr;      // all the cards, or the incomplete ones
     QTableView *Table = nullptr;
     QLabel *Status = nullptr;
     ThumbnailLoader *Thumbnails = nullptr;

@@ -2,6 +2,7 @@
 #include "features/cardlist/cards.h"
 
 #include "register/emptyrecord.h"
+#include "register/photolist.h"
 
 #include <QLocale>
 
@@ -74,6 +75,28 @@ QString SearchForm(const QString &text, const QLocale &language)
             folded += c;
     }
     return folded;
+}
+
+bool CardIsOfKind(const Card &card, CardKind kind)
+{
+    const QString &photos = card.Data.Fields[PhotoField - 1];
+    // A photo list without a file name in it names no photo.
+    const bool noPhoto = !photos.contains(QLatin1Char('.')) || SplitPhotoList(photos).value(0).isEmpty();
+    const bool noPrice = card.Data.Fields[AmountField - 1].trimmed().isEmpty();
+    const bool noQuantity = card.Data.Fields[QuantityField - 1].trimmed().isEmpty();
+    switch (kind) {
+    case CardKind::All:
+        return true;
+    case CardKind::Incomplete:
+        return noPhoto || noPrice || noQuantity;
+    case CardKind::WithoutPhoto:
+        return noPhoto;
+    case CardKind::WithoutPrice:
+        return noPrice;
+    case CardKind::WithoutQuantity:
+        return noQuantity;
+    }
+    return true;
 }
 
 bool CardHolds(const Card &card, const QString &wanted)

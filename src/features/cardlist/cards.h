@@ -35,6 +35,11 @@ std::vector<Card> ReadCards(const DataFiles &files, const std::vector<Card> &pre
 // « Très bon » and « oeuvre » finds « Œuvre ».
 QString SearchForm(const QString &text, const QLocale &language);
 
+// Which cards the list keeps besides the filter: all, or those that still
+// lack something an inventory needs (a photo, a price, a quantity).
+enum class CardKind { All, Incomplete, WithoutPhoto, WithoutPrice, WithoutQuantity };
+bool CardIsOfKind(const Card &card, CardKind kind);
+
 // Whether one of fields 1 to 7 holds `wanted` (already in SearchForm).
 bool CardHolds(const Card &card, const QString &wanted);
 
