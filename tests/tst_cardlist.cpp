@@ -641,6 +641,49 @@ private slots:
             QCOMPARE(list->Status->text(), QStringLiteral("5 fiches — Total $ 60,00"));
     }
 
+    // « Grouper par » a field: a heading per value, in French order, with its
+    // count and subtotal, the cards sorted within; the status line keeps the
+    // whole total, and a heading goes to no card.
+    void groupedByAField()
+    {
+        RegisterFolder folder;
+        QByteArray data = BlankDataFile();
+        const char *places[] = {"Garage", "Cuisine", "Garage", "", "cuisine ", "Garage"};
+        const char *prices[] = {"10", "2.5", "1000.25", "4", "1", "3"};
+        for (int r = 0; r < 6; ++r) {
+            PutField(data, r, 1, "Objet");
+            PutField(data, r, 5, places[r]);
+            PutField(data, r, 8, "2");
+            PutField(data, r, 9, prices[r]);
+        }
+        folder.Write("VORNIKEL.DON", data);
+        auto window = ShownWindow();
+        CardListWindow *list = OpenList(*window);
+        list->Group->setCurrentIndex(list->Group->findText("Emplacement"));
+        ClickTitle(*list, Column(*list, "Prix"));
+        ClickTitle(*list, Column(*list, "Prix"));
+        // Case, accents and blanks aside, a value is one group, under its first card's spelling.
+        QCOMPARE(Numbers(*list), QStringList({"(vide) — 1 fiche — 8,00", "4",
+                                              "Cuisine — 2 fiches — 7,00", "2", "5",
+                                              "Garage — 3 fiches — 2\u202f026,50", "3", "1", "6"}));
+        QCOMPARE(list->Table->columnSpan(0, 0), list->Table->model()->columnCount());
+        QCOMPARE(list->Table->columnSpan(1, 0), 1);
+        QCOMPARE(list->Status->text(), QStringLiteral("6 fiches — Total $ 2\u202f041,50"));
+
+        TypeText(list->Filter, "objet");
+        QCOMPARE(list->Status->text(), QStringLiteral("6 fiches sur 6 — Total $ 2\u202f041,50"));
+        list->Table->setFocus();
+        list->Table->setCurrentIndex(list->Table->model()->index(5, 0));
+        QTest::keyClick(list->Table, Qt::Key_Return);
+        QCOMPARE(window->HScroll1->value(), 0);  // a heading: the window stays on its card
+        list->Table->setCurrentIndex(list->Table->model()->index(6, 0));
+        QTest::keyClick(list->Table, Qt::Key_Return);
+        QCOMPARE(window->HScroll1->value(), 2);
+
+        list->Group->setCurrentIndex(0);
+        QCOMPARE(Numbers(*list), QStringList({"3", "1", "4", "6", "2", "5"}));
+    }
+
     void keyboardAlone()
     {
         RegisterFolder folder;
@@ -653,6 +696,8 @@ private slots:
         QTest::keyClick(list->Filter, Qt::Key_Tab);
         QCOMPARE(list->focusWidget(), list->Kind);
         QTest::keyClick(list->Kind, Qt::Key_Tab);
+        QCOMPARE(list->focusWidget(), list->Group);
+        QTest::keyClick(list->Group, Qt::Key_Tab);
         QCOMPARE(list->focusWidget(), list->Table);
         QTest::keyClick(list->Table, Qt::Key_Down);
         QTest::keyClick(list->Table, Qt::Key_Down);

@@ -34,7 +34,9 @@ CardListLabels LabelsOf(const Form1 &window)
 void Reload(Form1 &window, CardListWindow &list)
 {
     list.setWindowTitle(QStringLiteral("Liste des fiches — ") + window.Label1->text());
-    list.Model->SetLabels(LabelsOf(window));
+    const CardListLabels labels = LabelsOf(window);
+    list.Model->SetLabels(labels);
+    ShowGroupChoices(list, labels.FieldCaptions);
     list.Model->SetPhotoFolder(window.PhotoFolder);
     list.Model->Load(window.Files);
 }

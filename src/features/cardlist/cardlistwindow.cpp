@@ -92,6 +92,17 @@ void FitColumnsToTexts(CardListWindow &list, int width)
             list.Table->setColumnWidth(c, widths[size_t(c)]);
 }
 
+void ShowGroupChoices(CardListWindow &list, const QString (&captions)[FieldsPerRecord + 1])
+{
+    for (int f = 1; f <= FieldsPerRecord; ++f) {
+        const QString name = captions[f].trimmed().isEmpty() ? QStringLiteral("Champ %1").arg(f) : captions[f];
+        if (list.Group->count() <= f)
+            list.Group->addItem(name);
+        else
+            list.Group->setItemText(f, name);
+    }
+}
+
 CardListWindow::CardListWindow(QWidget *owner)
     : QWidget(owner, Qt::Window)
 {
@@ -116,6 +127,11 @@ CardListWindow::CardListWindow(QWidget *owner)
     Kind->addItems({QStringLiteral("Toutes les fiches"), QStringLiteral("Fiches incomplètes"),
                     QStringLiteral("Sans photo"), QStringLiteral("Sans prix"), QStringLiteral("Sans quantité")});
 
+    Group = new QComboBox(this);
+    Group->setObjectName(QStringLiteral("Group"));
+    Group->setAccessibleName(QStringLiteral("Grouper par"));
+    Group->addItem(QStringLiteral("Sans groupes"));
+
     Table = new QTableView(this);
     BuildTable(*this);
 
@@ -124,16 +140,32 @@ CardListWindow::CardListWindow(QWidget *owner)
     Status->setAccessibleDescription(QStringLiteral("Nombre de fiches de la liste et leur total"));
 
     auto *layout = new QVBoxLayout(this);
+    // The choices give way to a narrow list beside the window.
+    for (QComboBox *choice : {Kind, Group}) {
+        choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        choice->setMinimumContentsLength(8);
+    }
     auto *above = new QHBoxLayout;
     above->addWidget(Filter, 1);
     above->addWidget(Kind);
+    above->addWidget(new QLabel(QStringLiteral("Grouper par"), this));
+    above->addWidget(Group);
     layout->addLayout(above);
     layout->addWidget(Table, 1);
     layout->addWidget(Status);
     setTabOrder(Filter, Kind);
-    setTabOrder(Kind, Table);
+    setTabOrder(Kind, Group);
+    setTabOrder(Group, Table);
 
     connect(Filter, &QLineEdit::textChanged, Model, &CardListModel::SetFilter);
+    connect(Group, &QComboBox::currentIndexChanged, Model, [this](int field) { Model->SetGroupField(qMax(field, 0)); });
+    // A heading spans its row.
+    connect(Model, &QAbstractItemModel::layoutChanged, Table, [this] {
+        Table->clearSpans();
+        for (int row = 0; row < Model->rowCount(); ++row)
+            if (Model->IsHeading(row))
+                Table->setSpan(row, 0, 1, CardColumnCount);
+    });
     connect(Kind, &QComboBox::currentIndexChanged, Model, [this](int kind) { Model->SetKind(CardKind(kind)); });
     const auto showStatus = [this] { Status->setText(Model->StatusText()); };
     connect(Model, &QAbstractItemModel::layoutChanged, Status, showStatus);

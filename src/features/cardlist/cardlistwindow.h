@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "register/constants.h"
+
 #include <QWidget>
 
 class CardListModel;
@@ -23,6 +25,7 @@ public:
 
     QLineEdit *Filter = nullptr;
     QComboBox *Kind = nullptr;      // all the cards, or the incomplete ones
+    QComboBox *Group = nullptr;     // « Grouper par »: none, or field 1 to 10
     QTableView *Table = nullptr;
     QLabel *Status = nullptr;
     ThumbnailLoader *Thumbnails = nullptr;
@@ -41,3 +44,5 @@ int WidthForColumns(const CardListWindow &list);
 // Each column shown as wide as its texts and its title, the whole no wider
 // than `width` with the frame and scroll bar.
 void FitColumnsToTexts(CardListWindow &list, int width);
+// The fields to group by, under their captions; the choice made stays.
+void ShowGroupChoices(CardListWindow &list, const QString (&captions)[FieldsPerRecord + 1]);
