@@ -144,7 +144,11 @@ void GoToListedCard(Form1 &window)
     if (!list)
         return;
     const QModelIndex current = list->Table->currentIndex();
-    const int record = list->Model->RecordOfRow(current.isValid() ? current.row() : 0);
+    int row = current.isValid() ? current.row() : 0;
+    // Without a current row, the first card, below its group's heading.
+    while (!current.isValid() && list->Model->IsHeading(row))
+        ++row;
+    const int record = list->Model->RecordOfRow(row);
     if (record < 0)
         return;
     SetFromProgram(window, window.HScroll1, record);

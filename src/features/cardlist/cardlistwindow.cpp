@@ -64,6 +64,32 @@ void BuildTable(CardListWindow &list)
     BuildColumnChoice(*table);
 }
 
+void BuildChoices(CardListWindow &list)
+{
+    list.Kind->setObjectName(QStringLiteral("Kind"));
+    list.Kind->setAccessibleName(QStringLiteral("Fiches montrées"));
+    // In the order of CardKind.
+    list.Kind->addItems({QStringLiteral("Toutes les fiches"), QStringLiteral("Fiches incomplètes"),
+                         QStringLiteral("Sans photo"), QStringLiteral("Sans prix"), QStringLiteral("Sans quantité")});
+    list.Group->setObjectName(QStringLiteral("Group"));
+    list.Group->setAccessibleName(QStringLiteral("Grouper par"));
+    list.Group->addItem(QStringLiteral("Sans groupes"));
+    // The choices give way to a narrow list beside the window.
+    for (QComboBox *choice : {list.Kind, list.Group}) {
+        choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        choice->setMinimumContentsLength(8);
+    }
+}
+
+// A group's heading spans its row.
+void SpanHeadings(CardListWindow &list)
+{
+    list.Table->clearSpans();
+    for (int row = 0; row < list.Model->rowCount(); ++row)
+        if (list.Model->IsHeading(row))
+            list.Table->setSpan(row, 0, 1, CardColumnCount);
+}
+
 } // namespace
 
 int WidthForColumns(const CardListWindow &list)
@@ -121,16 +147,8 @@ CardListWindow::CardListWindow(QWidget *owner)
     Filter->setClearButtonEnabled(true);
 
     Kind = new QComboBox(this);
-    Kind->setObjectName(QStringLiteral("Kind"));
-    Kind->setAccessibleName(QStringLiteral("Fiches montrées"));
-    // In the order of CardKind.
-    Kind->addItems({QStringLiteral("Toutes les fiches"), QStringLiteral("Fiches incomplètes"),
-                    QStringLiteral("Sans photo"), QStringLiteral("Sans prix"), QStringLiteral("Sans quantité")});
-
     Group = new QComboBox(this);
-    Group->setObjectName(QStringLiteral("Group"));
-    Group->setAccessibleName(QStringLiteral("Grouper par"));
-    Group->addItem(QStringLiteral("Sans groupes"));
+    BuildChoices(*this);
 
     Table = new QTableView(this);
     BuildTable(*this);
@@ -140,11 +158,6 @@ CardListWindow::CardListWindow(QWidget *owner)
     Status->setAccessibleDescription(QStringLiteral("Nombre de fiches de la liste et leur total"));
 
     auto *layout = new QVBoxLayout(this);
-    // The choices give way to a narrow list beside the window.
-    for (QComboBox *choice : {Kind, Group}) {
-        choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        choice->setMinimumContentsLength(8);
-    }
     auto *above = new QHBoxLayout;
     above->addWidget(Filter, 1);
     above->addWidget(Kind);
@@ -159,13 +172,7 @@ CardListWindow::CardListWindow(QWidget *owner)
 
     connect(Filter, &QLineEdit::textChanged, Model, &CardListModel::SetFilter);
     connect(Group, &QComboBox::currentIndexChanged, Model, [this](int field) { Model->SetGroupField(qMax(field, 0)); });
-    // A heading spans its row.
-    connect(Model, &QAbstractItemModel::layoutChanged, Table, [this] {
-        Table->clearSpans();
-        for (int row = 0; row < Model->rowCount(); ++row)
-            if (Model->IsHeading(row))
-                Table->setSpan(row, 0, 1, CardColumnCount);
-    });
+    connect(Model, &QAbstractItemModel::layoutChanged, Table, [this] { SpanHeadings(*this); });
     connect(Kind, &QComboBox::currentIndexChanged, Model, [this](int kind) { Model->SetKind(CardKind(kind)); });
     const auto showStatus = [this] { Status->setText(Model->StatusText()); };
     connect(Model, &QAbstractItemModel::layoutChanged, Status, showStatus);
