@@ -10,6 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +21,9 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace TestSupport;
@@ -29,7 +35,25 @@ class CardListTest : public QObject
 {
     Q_OBJECT
 
+public:
+    // Offscreen, a screen of 1600 × 1200 with room for the list beside the window.
+    static void initMain()
+    {
+        if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QStringLiteral("offscreen")))
+            return;
+        static QTemporaryDir screens;
+        QFile file(screens.filePath(QStringLiteral("ecran.json")));
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(R"({"screens": [{"name": "ecran", "x": 0, "y": 0, "width": 1600, "height": 1200,)"
+                          R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+            qFatal("cannot write the screen's description");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + file.fileName().toUtf8());
+    }
+
 private:
+    std::unique_ptr<QTemporaryDir> m_settings;
+
     // Six cards that are not empty, with empty ones between; card 6 holds a
     // quantity and a print mark only, which leaves it empty by the window's rule.
     static void WriteRegister(const RegisterFolder &folder)
@@ -125,6 +149,13 @@ private:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
 
+    // The window's controls on the screen.
+    static QRect FormOf(const Form1 &window)
+    {
+        const QRect form(window.mapToGlobal(window.childrenRect().topLeft()), window.childrenRect().size());
+        return form & window.geometry();
+    }
+
     static void SelectRowOf(CardListWindow &list, const QString &number)
     {
         const int row = int(Numbers(list).indexOf(number));
@@ -134,7 +165,13 @@ private:
     }
 
 private slots:
-    void init() { Platform::ResetTestHooks(); }
+    void init()
+    {
+        Platform::ResetTestHooks();
+        // The list's place and columns are kept here, not in the user's settings.
+        m_settings = std::make_unique<QTemporaryDir>();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings->path());
+    }
     void cleanup() { Platform::ResetTestHooks(); }
 
     void ctrlLOpensRaisesAndEscapeCloses()
@@ -221,6 +258,11 @@ private slots:
         QTest::newRow("a card left out of the total") << "MARTIN" << QStringList{"3", "7"} << "2 fiches sur 6 — Total $ 3,00";
         QTest::newRow("accents upper-cased") << "ÉTAG" << QStringList{"3"} << "1 fiche sur 6 — Total $ 3,00";
         QTest::newRow("field 7 is searched") << "fêlé" << QStringList{"8"} << "1 fiche sur 6 — Total $ 0,00";
+        QTest::newRow("accents left out") << "etagere" << QStringList{"3"} << "1 fiche sur 6 — Total $ 3,00";
+        QTest::newRow("accents typed, none stored") << "ÉCOLE" << QStringList{"7"} << "1 fiche sur 6 — Total $ 0,00";
+        QTest::newRow("œ as oe") << "oeuv" << QStringList{"5"} << "1 fiche sur 6 — Total $ 100,00";
+        QTest::newRow("oe as œ") << "Œil" << QStringList{"8"} << "1 fiche sur 6 — Total $ 0,00";
+        QTest::newRow("field 7 without accents") << "FELE" << QStringList{"8"} << "1 fiche sur 6 — Total $ 0,00";
         QTest::newRow("the price is not") << "12.5" << QStringList{} << "0 fiche sur 6 — Total $ 0,00";
         QTest::newRow("nor the photos") << "photo" << QStringList{} << "0 fiche sur 6 — Total $ 0,00";
     }
@@ -286,6 +328,42 @@ private slots:
         QCOMPARE(Numbers(*list), QStringList(descending).filter(QRegularExpression("^[135]$")));
     }
 
+    // Cards with equal keys stay in card order both ways: a descending sort
+    // reverses the keys, not the cards that share one.
+    void equalKeysKeepCardOrderBothWays_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("ascending");
+        QTest::addColumn<QStringList>("descending");
+        QTest::newRow("text") << "Désignation" << QStringList{"2", "4", "1", "3", "5"} << QStringList{"1", "3", "5", "2", "4"};
+        QTest::newRow("price") << "Prix" << QStringList{"2", "4", "1", "3", "5"} << QStringList{"1", "3", "5", "2", "4"};
+        QTest::newRow("mark") << "Imprime Oui/Non" << QStringList{"1", "3", "5", "2", "4"} << QStringList{"2", "4", "1", "3", "5"};
+    }
+
+    void equalKeysKeepCardOrderBothWays()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, ascending);
+        QFETCH(QStringList, descending);
+        RegisterFolder folder;
+        QByteArray data = BlankDataFile();
+        QByteArray marks = QByteArray(2 * (RecordCount + 1), '\0');
+        for (int r = 0; r < 5; ++r) {
+            PutField(data, r, 1, r % 2 == 0 ? "Vis" : "\xc9" "crou");
+            PutField(data, r, 9, r % 2 == 0 ? "2" : "1");
+            marks[r * 2] = char(r % 2);
+        }
+        folder.Write("VORNIKEL.DON", data);
+        folder.Write("VORNIKEL.IMP", marks);
+        auto window = ShownWindow();
+        CardListWindow *list = OpenList(*window);
+        const int column = Column(*list, title);
+        ClickTitle(*list, column);
+        QCOMPARE(Numbers(*list), ascending);
+        ClickTitle(*list, column);
+        QCOMPARE(Numbers(*list), descending);
+    }
+
     void enterShowsTheCardAfterStoringTheShownOne()
     {
         RegisterFolder folder;
@@ -331,6 +409,281 @@ private slots:
         QCOMPARE(window->HScroll1->value(), 2);
     }
 
+    // Wherever the window stands, the list opens beside its form on its
+    // screen, as tall as the screen; Enter brings the window forward with the
+    // card, the list staying open.
+    void theListOpensBesideTheWindow_data()
+    {
+        QTest::addColumn<int>("side");  // where the window stands: -1 left, 0 middle, 1 right; 2 as it starts
+        QTest::newRow("screen-wide, as it starts") << 2;
+        QTest::newRow("window at the left") << -1;
+        QTest::newRow("window in the middle") << 0;
+        QTest::newRow("window at the right") << 1;
+    }
+
+    void theListOpensBesideTheWindow()
+    {
+        QFETCH(int, side);
+        RegisterFolder folder;
+        auto window = ShownWindowOn(folder);
+        const QRect screen = window->screen()->availableGeometry();
+        if (side != 2) {
+            window->setWindowState(Qt::WindowNoState);
+            window->resize(800, 600);
+            const int room = screen.width() - window->frameGeometry().width();
+            window->move(screen.left() + room * (side + 1) / 2, screen.top() + 40);
+        }
+        CardListWindow *list = OpenList(*window);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+
+        const QRect placed = list->frameGeometry();
+        QVERIFY(!placed.intersects(FormOf(*window)));
+        if (side != 2)
+            QVERIFY(!placed.intersects(window->frameGeometry()));
+        QVERIFY(screen.contains(placed));
+        QCOMPARE(placed.height(), screen.height());
+        QVERIFY(placed.width() >= 360);
+
+        SelectRowOf(*list, "5");
+        QTest::keyClick(list->Table, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+        QCOMPARE(window->Record->text(), QStringLiteral("5"));
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->frameGeometry(), placed);
+    }
+
+    // Moved by the user, the list opens there again, in the same run and at
+    // the next start; another register's list opens beside the window.
+    void theListComesBackWhereItWasLeft()
+    {
+        RegisterFolder folder;
+        auto window = ShownWindowOn(folder);
+        CardListWindow *list = OpenList(*window);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        const QRect left(300, 150, 640, 700);
+        list->setGeometry(left);
+        QTest::keyClick(list->Table, Qt::Key_Escape);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        list = OpenList(*window);
+        QCOMPARE(list->geometry(), left);
+        window->close();
+        window.reset();
+
+        window = ShownWindow();
+        list = OpenList(*window);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QCOMPARE(list->geometry(), left);
+        window->close();
+        window.reset();
+
+        RegisterFolder other;
+        window = ShownWindowOn(other);
+        list = OpenList(*window);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QVERIFY(!list->frameGeometry().intersects(FormOf(*window)));
+    }
+
+    // Each column as wide as its longest text; texts too long for the screen
+    // are cut in their own columns, the short ones keep theirs, and the whole
+    // fits the screen.
+    void columnsFitTheirTextsWithinTheScreen_data()
+    {
+        QTest::addColumn<bool>("tooLong");
+        QTest::newRow("texts that fit") << false;
+        QTest::newRow("texts wider than the screen") << true;
+    }
+
+    void columnsFitTheirTextsWithinTheScreen()
+    {
+        QFETCH(bool, tooLong);
+        RegisterFolder folder;
+        QByteArray data = BlankDataFile();
+        PutField(data, 0, 1, "Ordinateur portable 15 pouces");
+        PutField(data, 0, 6, "Bon");
+        PutField(data, 0, 8, "3");
+        PutField(data, 0, 9, "34.50");
+        PutField(data, 1, 1, "Vis");
+        PutField(data, 1, 8, "1200");
+        for (int f = 2; tooLong && f <= 7; ++f)
+            PutField(data, 1, f, QByteArray(40, 'W'));
+        folder.Write("VORNIKEL.DON", data);
+        auto window = ShownWindow();
+        CardListWindow *list = OpenList(*window);
+        QCOMPARE(Cell(*list, 0, "Quantité"), QStringLiteral("3"));
+        QCOMPARE(Cell(*list, 0, "Montant"), QStringLiteral("103,50"));
+
+        // Cut columns all cut to one width, no narrower than any column left whole.
+        const QFontMetrics metrics = list->Table->fontMetrics();
+        QList<int> cut;
+        int whole = 0;
+        for (int c = 0; c < list->Table->model()->columnCount(); ++c) {
+            int text = 0;
+            for (int row = 0; row < list->Table->model()->rowCount(); ++row)
+                text = qMax(text, metrics.horizontalAdvance(list->Table->model()->index(row, c).data().toString()));
+            const int width = list->Table->columnWidth(c);
+            if (width < text)
+                cut << width;
+            else
+                whole = qMax(whole, width);
+        }
+        QCOMPARE(cut.isEmpty(), !tooLong);
+        for (int width : cut) {
+            QCOMPARE(width, cut.first());
+            QVERIFY(width >= whole);
+        }
+        for (const char *title : {"N°", "Quantité", "Prix", "Montant"}) {
+            const int c = Column(*list, QString::fromUtf8(title));
+            QVERIFY2(list->Table->columnWidth(c) < cut.value(0, 1 << 20), title);
+        }
+        QVERIFY(WidthForColumns(*list) <= window->screen()->availableGeometry().width());
+        if (!tooLong)
+            QVERIFY(list->Table->columnWidth(Column(*list, "État")) < list->Table->columnWidth(Column(*list, "Désignation")));
+    }
+
+    // A right click on the titles lists every column, ticked while shown; an
+    // entry shows or hides its column, save the last one shown.
+    void theTitlesMenuShowsAndHidesColumns()
+    {
+        RegisterFolder folder;
+        auto window = ShownWindowOn(folder);
+        CardListWindow *list = OpenList(*window);
+        QHeaderView *header = list->Table->horizontalHeader();
+        QCOMPARE(header->contextMenuPolicy(), Qt::ActionsContextMenu);
+        const QList<QAction *> entries = header->actions();
+        QCOMPARE(entries.size(), list->Table->model()->columnCount());
+        QCOMPARE(entries[Column(*list, "Quantité")]->text(), QStringLiteral("Quantité"));
+        QCOMPARE(Cell(*list, 0, "Quantité"), QStringLiteral("2"));
+
+        QAction *supplier = entries[Column(*list, "Fournisseur")];
+        QVERIFY(supplier->isChecked());
+        supplier->trigger();
+        QVERIFY(list->Table->isColumnHidden(Column(*list, "Fournisseur")));
+        supplier->trigger();
+        QVERIFY(!list->Table->isColumnHidden(Column(*list, "Fournisseur")));
+
+        for (QAction *entry : entries)
+            entry->setChecked(false);
+        QCOMPARE(entries.last()->isChecked(), true);
+        QVERIFY(!list->Table->isColumnHidden(int(entries.size()) - 1));
+        for (int c = 0; c + 1 < int(entries.size()); ++c)
+            QVERIFY(list->Table->isColumnHidden(c));
+    }
+
+    // The columns shown, their widths and the sort come back at the next
+    // start, for that register only.
+    void columnsAndSortComeBackAtTheNextStart()
+    {
+        RegisterFolder folder;
+        auto window = ShownWindowOn(folder);
+        CardListWindow *list = OpenList(*window);
+        const int supplier = Column(*list, "Fournisseur");
+        const int name = Column(*list, "Désignation");
+        list->Table->horizontalHeader()->actions()[supplier]->trigger();
+        list->Table->setColumnWidth(name, 321);
+        ClickTitle(*list, Column(*list, "Prix"));
+        ClickTitle(*list, Column(*list, "Prix"));
+        const QStringList byPrice{"10", "5", "1", "7", "3", "8"};
+        QCOMPARE(Numbers(*list), byPrice);
+        window->close();
+        window.reset();
+
+        window = ShownWindow();
+        list = OpenList(*window);
+        QVERIFY(list->Table->isColumnHidden(supplier));
+        QVERIFY(!list->Table->horizontalHeader()->actions()[supplier]->isChecked());
+        QCOMPARE(list->Table->columnWidth(name), 321);
+        QCOMPARE(Numbers(*list), byPrice);
+        window->close();
+        window.reset();
+
+        RegisterFolder other;
+        window = ShownWindowOn(other);
+        list = OpenList(*window);
+        QVERIFY(!list->Table->isColumnHidden(supplier));
+        QCOMPARE(Numbers(*list), QStringList({"1", "3", "5", "7", "8", "10"}));
+    }
+
+    // « Fiches incomplètes » and its parts keep the cards that lack a photo,
+    // a price or a quantity; the status line counts them among all.
+    void theIncompleteCards_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("all") << "Toutes les fiches" << QStringList{"1", "2", "3", "4", "5"};
+        QTest::newRow("incomplete") << "Fiches incomplètes" << QStringList{"2", "3", "4", "5"};
+        QTest::newRow("without photo") << "Sans photo" << QStringList{"2", "5"};
+        QTest::newRow("without price") << "Sans prix" << QStringList{"3"};
+        QTest::newRow("without quantity") << "Sans quantité" << QStringList{"4"};
+    }
+
+    void theIncompleteCards()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, numbers);
+        RegisterFolder folder;
+        QByteArray data = BlankDataFile();
+        for (int r = 0; r < 5; ++r) {
+            PutField(data, r, 1, "Lampe");
+            PutField(data, r, 8, r == 3 ? " " : "2");
+            PutField(data, r, 9, r == 2 ? "" : "10");
+            PutField(data, r, 10, r == 1 ? "" : r == 4 ? "photo" : "lampe.jpg");
+        }
+        folder.Write("VORNIKEL.DON", data);
+        auto window = ShownWindow();
+        CardListWindow *list = OpenList(*window);
+        list->Kind->setCurrentIndex(list->Kind->findText(kind));
+        QCOMPARE(list->Kind->currentText(), kind);
+        QCOMPARE(Numbers(*list), numbers);
+        if (numbers.size() < 5)
+            QVERIFY2(list->Status->text().startsWith(QStringLiteral("%1 fiche").arg(numbers.size())) && list->Status->text().contains(" sur 5 — "), qPrintable(list->Status->text()));
+        else
+            QCOMPARE(list->Status->text(), QStringLiteral("5 fiches — Total $ 60,00"));
+    }
+
+    // « Grouper par » a field: a heading per value, in French order, with its
+    // count and subtotal, the cards sorted within; the status line keeps the
+    // whole total, and a heading goes to no card.
+    void groupedByAField()
+    {
+        RegisterFolder folder;
+        QByteArray data = BlankDataFile();
+        const char *places[] = {"Garage", "Cuisine", "Garage", "", "cuisine ", "Garage"};
+        const char *prices[] = {"10", "2.5", "1000.25", "4", "1", "3"};
+        for (int r = 0; r < 6; ++r) {
+            PutField(data, r, 1, "Objet");
+            PutField(data, r, 5, places[r]);
+            PutField(data, r, 8, "2");
+            PutField(data, r, 9, prices[r]);
+        }
+        folder.Write("VORNIKEL.DON", data);
+        auto window = ShownWindow();
+        CardListWindow *list = OpenList(*window);
+        list->Group->setCurrentIndex(list->Group->findText("Emplacement"));
+        ClickTitle(*list, Column(*list, "Prix"));
+        ClickTitle(*list, Column(*list, "Prix"));
+        // Case, accents and blanks aside, a value is one group, under its first card's spelling.
+        QCOMPARE(Numbers(*list), QStringList({"(vide) — 1 fiche — 8,00", "4",
+                                              "Cuisine — 2 fiches — 7,00", "2", "5",
+                                              "Garage — 3 fiches — 2\u202f026,50", "3", "1", "6"}));
+        QCOMPARE(list->Table->columnSpan(0, 0), list->Table->model()->columnCount());
+        QCOMPARE(list->Table->columnSpan(1, 0), 1);
+        QCOMPARE(list->Status->text(), QStringLiteral("6 fiches — Total $ 2\u202f041,50"));
+
+        TypeText(list->Filter, "objet");
+        QCOMPARE(list->Status->text(), QStringLiteral("6 fiches sur 6 — Total $ 2\u202f041,50"));
+        list->Table->setFocus();
+        list->Table->setCurrentIndex(list->Table->model()->index(5, 0));
+        QTest::keyClick(list->Table, Qt::Key_Return);
+        QCOMPARE(window->HScroll1->value(), 0);  // a heading: the window stays on its card
+        list->Table->setCurrentIndex(list->Table->model()->index(6, 0));
+        QTest::keyClick(list->Table, Qt::Key_Return);
+        QCOMPARE(window->HScroll1->value(), 2);
+
+        list->Group->setCurrentIndex(0);
+        QCOMPARE(Numbers(*list), QStringList({"3", "1", "4", "6", "2", "5"}));
+    }
+
     void keyboardAlone()
     {
         RegisterFolder folder;
@@ -341,6 +694,10 @@ private slots:
         QCOMPARE(list->Table->currentIndex().row(), 1);
 
         QTest::keyClick(list->Filter, Qt::Key_Tab);
+        QCOMPARE(list->focusWidget(), list->Kind);
+        QTest::keyClick(list->Kind, Qt::Key_Tab);
+        QCOMPARE(list->focusWidget(), list->Group);
+        QTest::keyClick(list->Group, Qt::Key_Tab);
         QCOMPARE(list->focusWidget(), list->Table);
         QTest::keyClick(list->Table, Qt::Key_Down);
         QTest::keyClick(list->Table, Qt::Key_Down);

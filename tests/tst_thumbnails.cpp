@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QSettings>
 #include <QTest>
 
 #include <memory>
@@ -99,6 +100,8 @@ private slots:
         Platform::ResetTestHooks();
         m_cache = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CACHE_HOME", m_cache->path().toUtf8());
+        // The list keeps its place and columns there rather than in the user's settings.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_cache->path());
     }
 
     void cleanup()

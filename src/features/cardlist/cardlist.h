@@ -21,5 +21,5 @@ void RefreshCardList(Form1 &window);
 // The window closes: the list goes with it, before the register is closed.
 void CloseCardList(Form1 &window);
 // Enter or a double click in the list, or Enter in its filter: shows the
-// card of the current row (or of the first row) as moving HScroll1 there does.
+// card of the current row (or of the first card) as moving HScroll1 there does.
 void GoToListedCard(Form1 &window);

@@ -6,6 +6,7 @@
 #include "features/cardlist/thumbnailloader.h"
 #include "register/photolist.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QLocale>
 
@@ -21,7 +22,22 @@ QString Cards(qsizetype n)
 bool IsNumberColumn(const CardColumn &column)
 {
     return column.Kind == ColumnKind::Number || column.Kind == ColumnKind::Amount
-           || (column.Kind == ColumnKind::Field && column.Field == AmountField);
+           || (column.Kind == ColumnKind::Field && (column.Field == AmountField || column.Field == QuantityField));
+}
+
+// A heading spans the row; it is read out whole in its first cell.
+QVariant HeadingData(int column, int role, const CardGroup &group)
+{
+    if (column != 0)
+        return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return GroupHeading(group);
+    if (role == Qt::FontRole) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    return QVariant();
 }
 
 } // namespace
@@ -71,11 +87,33 @@ void CardListModel::Load(const DataFiles &files)
 
 void CardListModel::SetFilter(const QString &text)
 {
-    const QString upper = QLocale::system().toUpper(text);
-    if (upper == m_filter)
+    const QString wanted = SearchForm(text, QLocale::system());
+    if (wanted == m_filter)
         return;
-    m_filter = upper;
+    m_filter = wanted;
     Narrow();
+}
+
+void CardListModel::SetKind(CardKind kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    Narrow();
+}
+
+void CardListModel::SetGroupField(int field)
+{
+    if (field == m_groupField)
+        return;
+    m_groupField = field;
+    m_rows.clear();  // the headings change with the groups: every row is new
+    Narrow();
+}
+
+bool CardListModel::IsHeading(int row) const
+{
+    return row >= 0 && row < rowCount() && m_rows[size_t(row)] < 0;
 }
 
 void CardListModel::sort(int column, Qt::SortOrder order)
@@ -96,14 +134,25 @@ void CardListModel::Arrange()
     Narrow();
 }
 
-// A keystroke in the filter narrows the order it has, without sorting again.
+// A keystroke in the filter, or another kind of cards, narrows the order it
+// has, without sorting again.
 void CardListModel::Narrow()
 {
     std::vector<int> rows;
     rows.reserve(m_order.size());
     for (int r : m_order)
-        if (m_filter.isEmpty() || CardHolds(m_cards[size_t(r)], m_filter))
+        if ((m_filter.isEmpty() || CardHolds(m_cards[size_t(r)], m_filter)) && CardIsOfKind(m_cards[size_t(r)], m_kind))
             rows.push_back(r);
+    if (m_groupField > 0) {
+        std::vector<CardGroup> groups;
+        rows = GroupedRows(m_cards, rows, m_groupField, &groups);
+        m_groups = std::move(groups);
+        // Headings stay where their rows are; their counts and sums may change.
+        if (rows == m_rows && !m_rows.empty())
+            emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
+    } else {
+        m_groups.clear();
+    }
     ShowRows(std::move(rows));
 }
 
@@ -116,12 +165,14 @@ void CardListModel::ShowRows(std::vector<int> rows)
     emit layoutAboutToBeChanged();
     std::vector<int> rowOf(size_t(RecordCount), -1);
     for (size_t i = 0; i < rows.size(); ++i)
-        rowOf[size_t(rows[i])] = int(i);
+        if (rows[i] >= 0)
+            rowOf[size_t(rows[i])] = int(i);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &old : before) {
-        const int row = rowOf[size_t(m_rows[size_t(old.row())])];
+        const int record = old.row() < int(m_rows.size()) ? m_rows[size_t(old.row())] : -1;
+        const int row = record < 0 ? -1 : rowOf[size_t(record)];
         after.append(row < 0 ? QModelIndex() : createIndex(row, old.column()));
     }
     m_rows = std::move(rows);
@@ -131,7 +182,7 @@ void CardListModel::ShowRows(std::vector<int> rows)
 
 int CardListModel::RecordOfRow(int row) const
 {
-    return row >= 0 && row < rowCount() ? m_rows[size_t(row)] : -1;
+    return row >= 0 && row < rowCount() && m_rows[size_t(row)] >= 0 ? m_rows[size_t(row)] : -1;
 }
 
 int CardListModel::RowOfRecord(int record) const
@@ -146,21 +197,12 @@ int CardListModel::RowOfRecord(int record) const
 // them, so that with every card shown it is that total to the last digit.
 QString CardListModel::StatusText() const
 {
-    std::vector<bool> shown(m_cards.size(), false);
-    for (int r : m_rows)
-        shown[size_t(r)] = true;
-    TotalSum sum;
-    for (size_t r = 0; r < m_cards.size() && !sum.OutOfRange; ++r) {
-        const Card &card = m_cards[r];
-        if (!shown[r] || !card.Counted)
-            continue;
-        sum.OutOfRange = card.Amount.OutOfRange
-                         || __builtin_add_overflow(sum.TenThousandths, card.Amount.TenThousandths, &sum.TenThousandths);
-    }
+    const TotalSum sum = SumOfCards(m_cards, m_rows);
+    const qsizetype cards = qsizetype(m_rows.size() - m_groups.size());
     const QString total = QStringLiteral(" — Total ") + TotalLine(m_labels.TotalPrefix, sum).trimmed();
-    if (m_filter.isEmpty())
-        return Cards(qsizetype(m_rows.size())) + total;
-    return Cards(qsizetype(m_rows.size())) + QStringLiteral(" sur ") + QString::number(m_order.size()) + total;
+    if (m_filter.isEmpty() && m_kind == CardKind::All)
+        return Cards(cards) + total;
+    return Cards(cards) + QStringLiteral(" sur ") + QString::number(m_order.size()) + total;
 }
 
 int CardListModel::rowCount(const QModelIndex &parent) const
@@ -205,7 +247,10 @@ QVariant CardListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= CardColumnCount)
         return QVariant();
-    const Card &card = m_cards[size_t(m_rows[size_t(index.row())])];
+    const int record = m_rows[size_t(index.row())];
+    if (record < 0)
+        return HeadingData(index.column(), role, m_groups[size_t(-record - 1)]);
+    const Card &card = m_cards[size_t(record)];
     const CardColumn what = CardColumns[index.column()];
     if (what.Kind == ColumnKind::Photo) {
         const QString path = PhotoPath(card);
@@ -270,6 +315,6 @@ void CardListModel::TakeThumbnail(const QString &path, const QImage &image)
     }
     m_pictures.insert(path, picture);
     for (size_t i = 0; i < m_rows.size(); ++i)
-        if (PhotoPath(m_cards[size_t(m_rows[i])]) == path)
+        if (m_rows[i] >= 0 && PhotoPath(m_cards[size_t(m_rows[i])]) == path)
             emit dataChanged(index(int(i), PhotoColumn), index(int(i), PhotoColumn), {Qt::DecorationRole});
 }

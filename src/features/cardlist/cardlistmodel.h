@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "features/cardlist/cardgroups.h"
 #include "features/cardlist/cards.h"
 
 #include <QAbstractTableModel>
@@ -37,8 +38,15 @@ public:
     void ForgetPictures();
     // Reads the register again; rows whose card is unchanged stay as they were.
     void Load(const DataFiles &files);
-    // The text the user typed; upper-cased here as the window's search does.
+    // The text the user typed, compared in SearchForm: case and accents aside.
     void SetFilter(const QString &text);
+
+    // The cards kept besides the filter: all, or the incomplete ones.
+    void SetKind(CardKind kind);
+    // The rows under a heading per value of field 1 to 10; 0 for no groups.
+    void SetGroupField(int field);
+    // Whether a row is a group's heading, and how many rows are.
+    bool IsHeading(int row) const;
 
     int RecordOfRow(int row) const;
     int RowOfRecord(int record) const;  // -1 when not listed
@@ -64,8 +72,11 @@ private:
     QString m_photoFolder;
     std::vector<Card> m_cards;      // records 0 to 399
     std::vector<int> m_order;       // the records not empty, sorted
-    std::vector<int> m_rows;        // those of m_order the filter keeps
-    QString m_filter;               // upper-cased
+    std::vector<int> m_rows;        // those of m_order the filter keeps, under their headings when grouped
+    QString m_filter;               // in SearchForm
+    CardKind m_kind = CardKind::All;
+    int m_groupField = 0;
+    std::vector<CardGroup> m_groups;  // headings in m_rows are -(g + 1)
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     mutable QHash<QString, QPixmap> m_pictures;  // null while asked for or unreadable

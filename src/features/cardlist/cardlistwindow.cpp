@@ -2,37 +2,42 @@
 #include "features/cardlist/cardlistwindow.h"
 
 #include "features/cardlist/cardlistmodel.h"
+#include "features/cardlist/columnchoice.h"
 #include "features/cardlist/columns.h"
+#include "features/cardlist/listsettings.h"
 #include "features/cardlist/thumbnailloader.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 
-// Wide enough for most of what a field holds, not for its whole 50 characters.
-int ColumnWidth(const QWidget &table, const CardColumn &column)
+constexpr int PhotoColumnWidth = 72;  // the 64-pixel thumbnail and its margins
+
+// The widest of the column's texts among the rows, and its title.
+int WidthForTexts(const CardListWindow &list, int column)
 {
-    const int character = table.fontMetrics().averageCharWidth();
-    switch (column.Kind) {
-    case ColumnKind::Number:
-        return 6 * character;
-    case ColumnKind::Photo:
-        return 72;
-    case ColumnKind::Amount:
-        return 12 * character;
-    case ColumnKind::Mark:
-        return 10 * character;
-    case ColumnKind::Field:
-        break;
-    }
-    return (qMin(FieldMaxLength[column.Field - 1], 24) + 2) * character;
+    if (CardColumns[column].Kind == ColumnKind::Photo)
+        return PhotoColumnWidth;
+    const QFontMetrics metrics = list.Table->fontMetrics();
+    const int padding = 2 * (list.Table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list.Table) + 4);
+    const QHeaderView *header = list.Table->horizontalHeader();
+    // The title leaves room for the sort arrow.
+    int width = header->fontMetrics().horizontalAdvance(list.Model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString())
+                + padding + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 16;
+    for (int row = 0; row < list.Model->rowCount(); ++row)
+        width = qMax(width, metrics.horizontalAdvance(list.Model->index(row, column).data().toString()) + padding);
+    return width;
 }
 
 void BuildTable(CardListWindow &list)
@@ -53,24 +58,76 @@ void BuildTable(CardListWindow &list)
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(68);
     table->horizontalHeader()->setHighlightSections(false);
-    for (int c = 0; c < CardColumnCount; ++c)
-        table->setColumnWidth(c, ColumnWidth(*table, CardColumns[c]));
     // Card order until a column title is clicked.
     table->horizontalHeader()->setSortIndicator(NumberColumn, Qt::AscendingOrder);
     table->setSortingEnabled(true);
+    BuildColumnChoice(*table);
 }
 
-// Every column in sight where the screen is wide enough for them.
-void FitToScreen(CardListWindow &list)
+void BuildChoices(CardListWindow &list)
 {
-    int width = list.Table->frameWidth() * 2 + list.Table->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < CardColumnCount; ++c)
-        width += list.Table->columnWidth(c);
-    const QRect screen = list.screen()->availableGeometry();
-    list.resize(qMin(width + 24, screen.width() * 9 / 10), qMin(640, screen.height() * 8 / 10));
+    list.Kind->setObjectName(QStringLiteral("Kind"));
+    list.Kind->setAccessibleName(QStringLiteral("Fiches montrées"));
+    // In the order of CardKind.
+    list.Kind->addItems({QStringLiteral("Toutes les fiches"), QStringLiteral("Fiches incomplètes"),
+                         QStringLiteral("Sans photo"), QStringLiteral("Sans prix"), QStringLiteral("Sans quantité")});
+    list.Group->setObjectName(QStringLiteral("Group"));
+    list.Group->setAccessibleName(QStringLiteral("Grouper par"));
+    list.Group->addItem(QStringLiteral("Sans groupes"));
+    // The choices give way to a narrow list beside the window.
+    for (QComboBox *choice : {list.Kind, list.Group}) {
+        choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        choice->setMinimumContentsLength(8);
+    }
+}
+
+// A group's heading spans its row.
+void SpanHeadings(CardListWindow &list)
+{
+    list.Table->clearSpans();
+    for (int row = 0; row < list.Model->rowCount(); ++row)
+        if (list.Model->IsHeading(row))
+            list.Table->setSpan(row, 0, 1, CardColumnCount);
 }
 
 } // namespace
+
+int WidthForColumns(const CardListWindow &list)
+{
+    int width = list.Table->frameWidth() * 2 + list.Table->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < CardColumnCount; ++c)
+        if (!list.Table->isColumnHidden(c))
+            width += list.Table->columnWidth(c);
+    const QMargins margins = list.layout()->contentsMargins();
+    return width + margins.left() + margins.right();
+}
+
+void FitColumnsToTexts(CardListWindow &list, int width)
+{
+    std::vector<int> wanted(size_t(CardColumnCount), 0);
+    int columns = 0;
+    for (int c = 0; c < CardColumnCount; ++c) {
+        if (list.Table->isColumnHidden(c))
+            continue;
+        wanted[size_t(c)] = WidthForTexts(list, c);
+        columns += list.Table->columnWidth(c);
+    }
+    const std::vector<int> widths = FittedWidths(wanted, width - (WidthForColumns(list) - columns));
+    for (int c = 0; c < CardColumnCount; ++c)
+        if (!list.Table->isColumnHidden(c))
+            list.Table->setColumnWidth(c, widths[size_t(c)]);
+}
+
+void ShowGroupChoices(CardListWindow &list, const QString (&captions)[FieldsPerRecord + 1])
+{
+    for (int f = 1; f <= FieldsPerRecord; ++f) {
+        const QString name = captions[f].trimmed().isEmpty() ? QStringLiteral("Champ %1").arg(f) : captions[f];
+        if (list.Group->count() <= f)
+            list.Group->addItem(name);
+        else
+            list.Group->setItemText(f, name);
+    }
+}
 
 CardListWindow::CardListWindow(QWidget *owner)
     : QWidget(owner, Qt::Window)
@@ -89,6 +146,10 @@ CardListWindow::CardListWindow(QWidget *owner)
     Filter->setPlaceholderText(QStringLiteral("Filtrer les fiches…"));
     Filter->setClearButtonEnabled(true);
 
+    Kind = new QComboBox(this);
+    Group = new QComboBox(this);
+    BuildChoices(*this);
+
     Table = new QTableView(this);
     BuildTable(*this);
 
@@ -97,17 +158,27 @@ CardListWindow::CardListWindow(QWidget *owner)
     Status->setAccessibleDescription(QStringLiteral("Nombre de fiches de la liste et leur total"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Filter);
+    auto *above = new QHBoxLayout;
+    above->addWidget(Filter, 1);
+    above->addWidget(Kind);
+    above->addWidget(new QLabel(QStringLiteral("Grouper par"), this));
+    above->addWidget(Group);
+    layout->addLayout(above);
     layout->addWidget(Table, 1);
     layout->addWidget(Status);
-    setTabOrder(Filter, Table);
-    FitToScreen(*this);
+    setTabOrder(Filter, Kind);
+    setTabOrder(Kind, Group);
+    setTabOrder(Group, Table);
 
     connect(Filter, &QLineEdit::textChanged, Model, &CardListModel::SetFilter);
+    connect(Group, &QComboBox::currentIndexChanged, Model, [this](int field) { Model->SetGroupField(qMax(field, 0)); });
+    connect(Model, &QAbstractItemModel::layoutChanged, Table, [this] { SpanHeadings(*this); });
+    connect(Kind, &QComboBox::currentIndexChanged, Model, [this](int kind) { Model->SetKind(CardKind(kind)); });
     const auto showStatus = [this] { Status->setText(Model->StatusText()); };
     connect(Model, &QAbstractItemModel::layoutChanged, Status, showStatus);
     connect(Model, &QAbstractItemModel::dataChanged, Status, showStatus);
     connect(Model, &QAbstractItemModel::headerDataChanged, Status, showStatus);
+    connect(Model, &QAbstractItemModel::headerDataChanged, Table, [this] { UpdateColumnChoice(*Table); });
 }
 
 // Escape closes the list, as it closes a dialog: the filter and the table
@@ -121,9 +192,12 @@ void CardListWindow::keyPressEvent(QKeyEvent *event)
 }
 
 // A closed list decodes no more pictures for rows nobody sees; opened again,
-// it takes them afresh from the cache, so that a changed photo shows.
+// it takes them afresh from the cache, so that a changed photo shows. Its
+// place and columns are kept for the next start.
 void CardListWindow::hideEvent(QHideEvent *event)
 {
+    if (!Folder.isEmpty() && !event->spontaneous())
+        KeepListState(Folder, saveGeometry(), Table->horizontalHeader()->saveState());
     Model->ForgetPictures();
     QWidget::hideEvent(event);
 }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "register/constants.h"
+
 #include <QWidget>
 
 class CardListModel;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTableView;
@@ -21,12 +24,25 @@ public:
     explicit CardListWindow(QWidget *owner);
 
     QLineEdit *Filter = nullptr;
+    QComboBox *Kind = nullptr;      // all the cards, or the incomplete ones
+    QComboBox *Group = nullptr;     // « Grouper par »: none, or field 1 to 10
     QTableView *Table = nullptr;
     QLabel *Status = nullptr;
     ThumbnailLoader *Thumbnails = nullptr;
     CardListModel *Model = nullptr;
+    // The register whose settings keep the list's place and columns; empty
+    // until the list is first placed.
+    QString Folder;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 };
+
+// The width that shows every column with its frame and scroll bar.
+int WidthForColumns(const CardListWindow &list);
+// Each column shown as wide as its texts and its title, the whole no wider
+// than `width` with the frame and scroll bar.
+void FitColumnsToTexts(CardListWindow &list, int width);
+// The fields to group by, under their captions; the choice made stays.
+void ShowGroupChoices(CardListWindow &list, const QString (&captions)[FieldsPerRecord + 1]);

@@ -2,6 +2,7 @@
 #include "features/cardlist/cards.h"
 
 #include "register/emptyrecord.h"
+#include "register/photolist.h"
 
 #include <QLocale>
 
@@ -24,7 +25,7 @@ Card MakeCard(int record, const RecordData &data, const QLocale &language)
     card.Data = data;
     card.Empty = RecordDataIsEmpty(data);
     for (int f = 0; f < FilteredFields; ++f)
-        card.Upper[f] = language.toUpper(data.Fields[f]);
+        card.Upper[f] = SearchForm(data.Fields[f], language);
     const QString &quantity = data.Fields[QuantityField - 1];
     const QString &price = data.Fields[AmountField - 1];
     card.Counted = !price.startsWith(QLatin1Char(' '));
@@ -53,10 +54,55 @@ std::vector<Card> ReadCards(const DataFiles &files, const std::vector<Card> &pre
     return cards;
 }
 
-bool CardHolds(const Card &card, const QString &upperWanted)
+QString SearchForm(const QString &text, const QLocale &language)
+{
+    const QString upper = language.toUpper(text);
+    bool plain = true;
+    for (QChar c : upper)
+        plain = plain && c.unicode() < 0x80;
+    if (plain)
+        return upper;
+    QString folded;
+    folded.reserve(upper.size());
+    for (QChar c : upper.normalized(QString::NormalizationForm_D)) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        if (c == QChar(0x0152))
+            folded += QLatin1String("OE");
+        else if (c == QChar(0x00C6))
+            folded += QLatin1String("AE");
+        else
+            folded += c;
+    }
+    return folded;
+}
+
+bool CardIsOfKind(const Card &card, CardKind kind)
+{
+    const QString &photos = card.Data.Fields[PhotoField - 1];
+    // A photo list without a file name in it names no photo.
+    const bool noPhoto = !photos.contains(QLatin1Char('.')) || SplitPhotoList(photos).value(0).isEmpty();
+    const bool noPrice = card.Data.Fields[AmountField - 1].trimmed().isEmpty();
+    const bool noQuantity = card.Data.Fields[QuantityField - 1].trimmed().isEmpty();
+    switch (kind) {
+    case CardKind::All:
+        return true;
+    case CardKind::Incomplete:
+        return noPhoto || noPrice || noQuantity;
+    case CardKind::WithoutPhoto:
+        return noPhoto;
+    case CardKind::WithoutPrice:
+        return noPrice;
+    case CardKind::WithoutQuantity:
+        return noQuantity;
+    }
+    return true;
+}
+
+bool CardHolds(const Card &card, const QString &wanted)
 {
     for (const QString &text : card.Upper)
-        if (text.contains(upperWanted, Qt::CaseSensitive))
+        if (text.contains(wanted, Qt::CaseSensitive))
             return true;
     return false;
 }

@@ -4,6 +4,7 @@
 #include "register/datafiles.h"
 #include "register/total.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <vector>
@@ -18,7 +19,7 @@ struct Card
     int Record = 0;                       // 0 to 399, shown as Record + 1
     RecordData Data;
     bool Empty = true;                    // by the window's rule
-    QString Upper[FilteredFields];        // fields 1 to 7 upper-cased by the user's language
+    QString Upper[FilteredFields];        // fields 1 to 7 in SearchForm
     TotalSum Amount;                      // quantity x price as the total counts it
     bool Counted = false;                 // false when the price begins with a blank
     double Price = 0;                     // the price read as the total reads it
@@ -29,8 +30,18 @@ struct Card
 // card differs from `previous`.
 std::vector<Card> ReadCards(const DataFiles &files, const std::vector<Card> &previous, bool *changed);
 
-// Whether one of fields 1 to 7 holds `upperWanted` (already upper-cased).
-bool CardHolds(const Card &card, const QString &upperWanted);
+// A text as the filter compares it: upper-cased by the user's language,
+// without its accents, « Œ » and « Æ » written out, so that « tres » finds
+// « Très bon » and « oeuvre » finds « Œuvre ».
+QString SearchForm(const QString &text, const QLocale &language);
+
+// Which cards the list keeps besides the filter: all, or those that still
+// lack something an inventory needs (a photo, a price, a quantity).
+enum class CardKind { All, Incomplete, WithoutPhoto, WithoutPrice, WithoutQuantity };
+bool CardIsOfKind(const Card &card, CardKind kind);
+
+// Whether one of fields 1 to 7 holds `wanted` (already in SearchForm).
+bool CardHolds(const Card &card, const QString &wanted);
 
 // "1 234,50": the card's quantity x price in French form, as the catalogue
 // prints it; empty for a card the total leaves out.

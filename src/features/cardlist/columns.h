@@ -2,8 +2,8 @@
 #pragma once
 
 // The list's columns, left to right: the card number, the first photo, the
-// fields the window shows (the quantity stays hidden), quantity x price, the
-// print mark.
+// fields 1 to 7, the quantity, the price, quantity x price, the photo names,
+// the print mark.
 
 enum class ColumnKind { Number, Photo, Field, Amount, Mark };
 
@@ -16,7 +16,8 @@ struct CardColumn
 constexpr CardColumn CardColumns[] = {
     {ColumnKind::Number, 0}, {ColumnKind::Photo, 0},
     {ColumnKind::Field, 1},  {ColumnKind::Field, 2},  {ColumnKind::Field, 3}, {ColumnKind::Field, 4},
-    {ColumnKind::Field, 5},  {ColumnKind::Field, 6},  {ColumnKind::Field, 7}, {ColumnKind::Field, 9},
+    {ColumnKind::Field, 5},  {ColumnKind::Field, 6},  {ColumnKind::Field, 7}, {ColumnKind::Field, 8},
+    {ColumnKind::Field, 9},
     {ColumnKind::Amount, 0}, {ColumnKind::Field, 10}, {ColumnKind::Mark, 0},
 };
 constexpr int CardColumnCount = int(sizeof CardColumns / sizeof CardColumns[0]);
