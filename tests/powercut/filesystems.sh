@@ -92,7 +92,8 @@ check_fs() {
     || fail "$kind: importer failed: $(cat "$work/out")"
   local imported; imported=$(export_of "$r")
   (cd "$r" && timeout 60 "$outils" sauvegarder >"$work/out" 2>&1) || fail "$kind: sauvegarder failed: $(cat "$work/out")"
-  local backup; backup=$(ls "$r/SAUVEGARDES" | tail -n 1)
+  # sauvegarder's own copy, not the one the importer made before it.
+  local backup; backup=$(ls "$r/SAUVEGARDES" | grep -v -- -avant- | tail -n 1)
   [ -n "$backup" ] || fail "$kind: sauvegarder made no backup"
   (cd "$r" && timeout 60 "$outils" importer "$work/b.csv" >/dev/null 2>&1) || fail "$kind: the second import failed"
   [ "$(export_of "$r")" != "$imported" ] || fail "$kind: the second import changed nothing"
