@@ -85,6 +85,16 @@ QByteArray Utf8(const QByteArray &cp1252)
     return DecodeCp1252(cp1252).toUtf8();
 }
 
+// The amounts after the prefix "$", in French form, in the order of the text.
+QList<double> Amounts(const QString &text)
+{
+    static const QRegularExpression amount(QStringLiteral("\\$ (-?\\d{1,3}(?: \\d{3})*,\\d+)"));
+    QList<double> amounts;
+    for (const QRegularExpressionMatch &m : amount.globalMatch(text))
+        amounts.append(m.captured(1).remove(' ').replace(',', '.').toDouble());
+    return amounts;
+}
+
 bool Near(const QColor &a, const QColor &b, int tolerance = 60)
 {
     return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < tolerance;
@@ -98,7 +108,7 @@ class TestCatalogue : public QObject
 
 private slots:
     // Each record that is not empty, or each marked one, with the fields the
-    // printed page shows, its photo, quantity × price and the window's total.
+    // printed page shows, its photos, quantity × price and the window's total.
     void catalogueHoldsTheRecordsAsPrintingShowsThem_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -115,11 +125,12 @@ private slots:
                            "Chaise", "2 × 12,50 = $ 25,00", "3 × 4" + nnbsp + "348,12 = $ 13" + nnbsp + "044,36",
                            "$ 1,00 dans le total, car « 1,5 kg » compte 1",
                            "7 » compte 0", "Total $ 13" + nnbsp + "104,86", "Fiche 2 : photo « absente.jpg » introuvable",
-                           "Fiche 8 : photo « vase.jpg » illisible", "page 1 / 2", "page 2 / 2"}
+                           "Fiche 8 : photo « vase.jpg » illisible", "Fiche 1 : photo « autre.jpg » introuvable",
+                           "page 1 / 4", "page 4 / 4"}
             << QStringList{"Fiche 3", "Fiche 4", "Fiche 6", "1 × 7", "59.50", "fiches marquées"} << 2;
         // The marked records alone, and a total of theirs that says so.
         QTest::newRow("marked only") << QStringList{"marquees.pdf", "--marquees"} << "marquees.pdf"
-            << QStringList{"2 fiches marquées", "Fiche 1", "Fiche 5", "page 1 / 1",
+            << QStringList{"2 fiches marquées", "Fiche 1", "Fiche 5", "page 3 / 3",
                            "Total des fiches marquées $ 25,00"}
             << QStringList{"Fiche 2", "Fiche 3", "Fiche 7", "Fiche 10", "Lampe", "Chaise", "absente.jpg", "vase.jpg",
                            "1 × 7", "104,86", "1,5 kg"} << 1;
@@ -154,17 +165,15 @@ private slots:
         // Neither the hidden quantity's line nor the photo list is shown.
         for (const QString &absent : left + QStringList{"perceuse.jpg", "Photos"})
             QVERIFY2(!text.contains(absent), qPrintable(absent + "\n" + text));
-        QCOMPARE(text.count(QStringLiteral("Quantité")), text.count(QStringLiteral("Quantité × Prix")));
+        // The cards come after the first page and the summary.
+        const QString cards = text.section(QLatin1Char('\f'), 2);
+        QCOMPARE(cards.count(QStringLiteral("Quantité")), cards.count(QStringLiteral("Quantité × Prix")));
         QCOMPARE(PdfImages(folder, pdf).size(), images);
-        // The products printed add up to the total printed: none for a
-        // record the total does not count.
-        static const QRegularExpression amount(QStringLiteral("\\$ (-?\\d{1,3}(?: \\d{3})*,\\d+)"));
-        QList<double> amounts;
-        for (const QRegularExpressionMatch &m : amount.globalMatch(text))
-            amounts.append(m.captured(1).remove(' ').replace(',', '.').toDouble());
-        QVERIFY(amounts.size() >= 2);
-        const double total = amounts.takeLast();
-        QCOMPARE(std::accumulate(amounts.begin(), amounts.end(), 0.0), total);
+        // The products printed on the cards add up to the total of the first
+        // page: none for a record the total does not count.
+        QList<double> amounts = Amounts(cards);
+        QVERIFY(!amounts.isEmpty());
+        QCOMPARE(std::accumulate(amounts.begin(), amounts.end(), 0.0), Amounts(text.section(QLatin1Char('\f'), 0, 0)).value(0));
     }
 
     // A configuration an editor saved in UTF-8, with or without a byte-order
@@ -234,14 +243,14 @@ private slots:
         QVERIFY2(!made.Out.contains("sans sa photo") && !made.Out.contains("sans leur photo"), made.Out);
 
         // Each photo fills the width of its 55 mm square at the left margin,
-        // from the top of its block: three blocks on the first page after
-        // the heading, the fourth at the top of the second.
+        // from the top of its block: the four blocks on the page after the
+        // first page and the summary.
         constexpr int Dpi = 100;
         const QList<QImage> pages = PdfPages(folder, "photos.pdf", Dpi);
-        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages.size(), 3);
         auto at = [&](int block, double xMm, double yMm) {
-            const double top = block < 3 ? 45 + 61 * block : 15;
-            const QImage &page = pages[block < 3 ? 0 : 1];
+            const double top = 15 + 60.5 * block;
+            const QImage &page = pages[2];
             return page.pixelColor(int((15 + xMm) * Dpi / 25.4), int((top + yMm) * Dpi / 25.4));
         };
         for (int block : {0, 2}) {
