@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "outils/catalogue/cataloguephoto.h"
+#include "outils/catalogue/cataloguerecord.h"
 #include "register/constants.h"
 
 #include <QString>
@@ -18,13 +18,6 @@ class QPdfWriter;
 // beside the captions and texts that printing shows, and quantity × price;
 // its other photos in rows below, over as many pages as they need); then the
 // photos that could not be put in. Every page is numbered « page n / N ».
-
-struct CatalogueRecord
-{
-    int Record = 0;                    // 0 to 399
-    QString Fields[FieldsPerRecord];   // as the window's boxes show them
-    std::vector<CataloguePhoto> Photos;  // all those its list names, in order
-};
 
 struct CatalogueContent
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "outils/catalogue/cataloguelayout.h"
+#include "outils/catalogue/cataloguerecord.h"
 
 #include <QString>
 
