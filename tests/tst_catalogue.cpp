@@ -85,6 +85,16 @@ QByteArray Utf8(const QByteArray &cp1252)
     return DecodeCp1252(cp1252).toUtf8();
 }
 
+// The amounts after the prefix "$", in French form, in the order of the text.
+QList<double> Amounts(const QString &text)
+{
+    static const QRegularExpression amount(QStringLiteral("\\$ (-?\\d{1,3}(?: \\d{3})*,\\d+)"));
+    QList<double> amounts;
+    for (const QRegularExpressionMatch &m : amount.globalMatch(text))
+        amounts.append(m.captured(1).remove(' ').replace(',', '.').toDouble());
+    return amounts;
+}
+
 bool Near(const QColor &a, const QColor &b, int tolerance = 60)
 {
     return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < tolerance;
@@ -98,7 +108,7 @@ class TestCatalogue : public QObject
 
 private slots:
     // Each record that is not empty, or each marked one, with the fields the
-    // printed page shows, its photo, quantity × price and the window's total.
+    // printed page shows, its photos, quantity × price and the window's total.
     void catalogueHoldsTheRecordsAsPrintingShowsThem_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -115,11 +125,12 @@ private slots:
                            "Chaise", "2 × 12,50 = $ 25,00", "3 × 4" + nnbsp + "348,12 = $ 13" + nnbsp + "044,36",
                            "$ 1,00 dans le total, car « 1,5 kg » compte 1",
                            "7 » compte 0", "Total $ 13" + nnbsp + "104,86", "Fiche 2 : photo « absente.jpg » introuvable",
-                           "Fiche 8 : photo « vase.jpg » illisible", "page 1 / 2", "page 2 / 2"}
+                           "Fiche 8 : photo « vase.jpg » illisible", "Fiche 1 : photo « autre.jpg » introuvable",
+                           "page 1 / 4", "page 4 / 4"}
             << QStringList{"Fiche 3", "Fiche 4", "Fiche 6", "1 × 7", "59.50", "fiches marquées"} << 2;
         // The marked records alone, and a total of theirs that says so.
         QTest::newRow("marked only") << QStringList{"marquees.pdf", "--marquees"} << "marquees.pdf"
-            << QStringList{"2 fiches marquées", "Fiche 1", "Fiche 5", "page 1 / 1",
+            << QStringList{"2 fiches marquées", "Fiche 1", "Fiche 5", "page 3 / 3",
                            "Total des fiches marquées $ 25,00"}
             << QStringList{"Fiche 2", "Fiche 3", "Fiche 7", "Fiche 10", "Lampe", "Chaise", "absente.jpg", "vase.jpg",
                            "1 × 7", "104,86", "1,5 kg"} << 1;
@@ -154,17 +165,139 @@ private slots:
         // Neither the hidden quantity's line nor the photo list is shown.
         for (const QString &absent : left + QStringList{"perceuse.jpg", "Photos"})
             QVERIFY2(!text.contains(absent), qPrintable(absent + "\n" + text));
-        QCOMPARE(text.count(QStringLiteral("Quantité")), text.count(QStringLiteral("Quantité × Prix")));
+        // The cards come after the first page and the summary.
+        const QString cards = text.section(QLatin1Char('\f'), 2);
+        QCOMPARE(cards.count(QStringLiteral("Quantité")), cards.count(QStringLiteral("Quantité × Prix")));
         QCOMPARE(PdfImages(folder, pdf).size(), images);
-        // The products printed add up to the total printed: none for a
-        // record the total does not count.
-        static const QRegularExpression amount(QStringLiteral("\\$ (-?\\d{1,3}(?: \\d{3})*,\\d+)"));
-        QList<double> amounts;
-        for (const QRegularExpressionMatch &m : amount.globalMatch(text))
-            amounts.append(m.captured(1).remove(' ').replace(',', '.').toDouble());
-        QVERIFY(amounts.size() >= 2);
-        const double total = amounts.takeLast();
-        QCOMPARE(std::accumulate(amounts.begin(), amounts.end(), 0.0), total);
+        // The products printed on the cards add up to the total of the first
+        // page: none for a record the total does not count.
+        QList<double> amounts = Amounts(cards);
+        QVERIFY(!amounts.isEmpty());
+        QCOMPARE(std::accumulate(amounts.begin(), amounts.end(), 0.0), Amounts(text.section(QLatin1Char('\f'), 0, 0)).value(0));
+    }
+
+    // The summary table in groups, one per value of a field named by its
+    // number or its caption, in French order (« Étage » before « Salon »,
+    // case and blanks aside), each with a subtotal; the subtotals add up to
+    // the total to the ten-thousandth, on the summary as on the first page.
+    void summaryGroupsAddUpToTheTotal_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("groups");
+        QTest::addColumn<QStringList>("subtotals");
+        QTest::addColumn<QString>("total");
+        const QString nnbsp = " ";
+        const QStringList every = {"Bureau", "cuisine", "Étage", "Salon", "(vide)"};
+        const QStringList everySubtotal = {"4" + nnbsp + "348,12", "35,4999", "1,00", "25,00", "14,50"};
+        QTest::newRow("by number") << QStringList{"--par", "5"} << every << everySubtotal << "4" + nnbsp + "424,1199";
+        QTest::newRow("by caption") << QStringList{"--par=emplacement"} << every << everySubtotal
+                                    << "4" + nnbsp + "424,1199";
+        QTest::newRow("marked") << QStringList{"--marquees", "--par", "Emplacement"}
+                                << QStringList{"Cuisine", "Salon", "(vide)"} << QStringList{"0,9999", "25,00", "14,50"}
+                                << "40,4999";
+        QTest::newRow("no groups") << QStringList{} << QStringList{} << QStringList{} << "4" + nnbsp + "424,1199";
+    }
+
+    void summaryGroupsAddUpToTheTotal()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, groups);
+        QFETCH(QStringList, subtotals);
+        QFETCH(QString, total);
+        RegisterFolder folder;
+        MakeRegister(folder, {
+            {0, Record({"Perceuse", "", "", "", "Salon", "", "", "2", "12.50", ""}, 1)},
+            {1, Record({"Lampe", "", "", "", "cuisine", "", "", "1", "34.5", ""}, 0)},
+            {2, Record({"Table", "", "", "", " Cuisine ", "", "", "3", "0.3333", ""}, 1)},
+            {3, Record({"Tapis", "", "", "", "Étage", "", "", "1", "1,5 kg", ""}, 0)},
+            {4, Record({"Vase", "", "", "", "", "", "", "2", "7.25", ""}, 1)},
+            {5, Record({"Piano", "", "", "", "Bureau", "", "", "1", "4348.12", ""}, 0)},
+            {6, Record({"Chaise", "", "", "", "Salon", "", "", "1", " 7", ""}, 1)},  // does not count
+        });
+        QCOMPARE(Run(folder.Path(), QStringList{"catalogue", "d.pdf"} + options).Status, 0);
+        const QString text = PdfText(folder, "d.pdf");
+        const QString first = text.section(QLatin1Char('\f'), 0, 0);
+        const QString summary = text.section(QLatin1Char('\f'), 1, 1);
+        QVERIFY2(first.contains("$ " + total), qPrintable(first));
+        QVERIFY2(summary.contains("$ " + total), qPrintable(summary));
+
+        static const QRegularExpression heading(QStringLiteral("^Emplacement : (.*)$"),
+                                                QRegularExpression::MultilineOption);
+        static const QRegularExpression subtotal(QStringLiteral("^Sous-total (.*) : \\$ (.*)$"),
+                                                 QRegularExpression::MultilineOption);
+        QStringList shownGroups, shownSubtotals;
+        for (const QRegularExpressionMatch &m : heading.globalMatch(summary))
+            shownGroups.append(m.captured(1));
+        for (const QRegularExpressionMatch &m : subtotal.globalMatch(summary)) {
+            QCOMPARE(m.captured(1), shownGroups.value(shownSubtotals.size()));
+            shownSubtotals.append(m.captured(2));
+        }
+        QCOMPARE(shownGroups, groups);
+        QCOMPARE(shownSubtotals, subtotals);
+        // Every amount of the table, then the subtotals, then the total:
+        // each of the first two adds up to the last.
+        const QList<double> amounts = Amounts(summary);
+        QCOMPARE(std::accumulate(amounts.begin(), amounts.end(), 0.0),
+                 amounts.last() * (groups.isEmpty() ? 2 : 3));
+    }
+
+    // A field that is none of the ten is refused before anything is written.
+    void unknownGroupFieldIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("number 0") << QStringList{"--par", "0"};
+        QTest::newRow("number 11") << QStringList{"--par", "11"};
+        QTest::newRow("no such caption") << QStringList{"--par", "Couleur"};
+        QTest::newRow("no field") << QStringList{"--par"};
+        QTest::newRow("twice") << QStringList{"--par", "5", "--par", "6"};
+    }
+
+    void unknownGroupFieldIsRefused()
+    {
+        QFETCH(QStringList, options);
+        RegisterFolder folder;
+        MakeRegister(folder, {{0, Record({"Lampe", "", "", "", "", "", "", "1", "2", ""})}});
+        const Outcome refused = Run(folder.Path(), QStringList{"catalogue", "d.pdf"} + options);
+        QCOMPARE(refused.Status, 2);
+        QVERIFY2(refused.Text().contains("--par"), qPrintable(refused.Text()));
+        QVERIFY(!QFileInfo::exists(folder.Path("d.pdf")));
+    }
+
+    // Every photo of every card, in the order its list names them, even the
+    // rows that go over to the next page under the card's name; a missing one
+    // is named and the others still come.
+    void everyPhotoOfEveryCardIsInTheDossier()
+    {
+        RegisterFolder folder;
+        const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::magenta, Qt::yellow,
+                                       Qt::black, Qt::darkRed, Qt::darkGreen, Qt::darkBlue, Qt::darkCyan};
+        QList<PhotoFixture> photos;
+        for (int i = 0; i < colours.size(); ++i)
+            photos.append({QStringLiteral("%1.jpg").arg(QChar(u'a' + i)), colours[i]});
+        WritePhotos(folder, photos);
+        // The third card's seven photos fill its box of 45 characters.
+        MakeRegister(folder, {
+            {0, Record({"Une", "", "", "", "", "", "", "1", "1", "a.jpg"})},
+            {1, Record({"Une aussi", "", "", "", "", "", "", "1", "1", "b.jpg"})},
+            {2, Record({"Sept", "", "", "", "", "", "", "1", "1", "c.jpg,d.jpg,e.jpg,f.jpg,g.jpg,h.jpg,i.jpg"})},
+            {3, Record({"Aucune", "", "", "", "", "", "", "1", "1", ""})},
+            {4, Record({"Trou", "", "", "", "", "", "", "1", "1", "j.jpg,absente.jpg,k.jpg"})},
+        });
+        const Outcome made = Run(folder.Path(), {"catalogue", "d.pdf"});
+        QCOMPARE(made.Status, 0);
+        QVERIFY2(made.Out.contains("1 photo absente"), made.Out);
+        const QString text = PdfText(folder, "d.pdf");
+        for (const QString &expected : QStringList{"Fiche 3 (suite)", "Fiche 5 : photo « absente.jpg » introuvable"})
+            QVERIFY2(text.contains(expected), qPrintable(expected + "\n" + text));
+
+        RunProgram(folder.Path(), Poppler("pdfimages"), {"-png", "d.pdf", "image"});
+        const QStringList images = QDir(folder.Path()).entryList({"image-*.png"}, QDir::Files, QDir::Name);
+        QCOMPARE(images.size(), colours.size());
+        for (int i = 0; i < images.size(); ++i) {
+            const QImage image(folder.Path(images[i]));
+            const QColor shown = image.pixelColor(image.width() / 2, image.height() / 2);
+            QVERIFY2(Near(shown, colours[i]), qPrintable(QStringLiteral("%1: %2").arg(i).arg(shown.name())));
+        }
     }
 
     // A configuration an editor saved in UTF-8, with or without a byte-order
@@ -231,17 +364,17 @@ private slots:
         });
         const Outcome made = Run(folder.Path(), {"catalogue", "photos.pdf"});
         QCOMPARE(made.Status, 0);
-        QVERIFY2(!made.Out.contains("sans sa photo") && !made.Out.contains("sans leur photo"), made.Out);
+        QVERIFY2(!made.Out.contains("absente"), made.Out);
 
         // Each photo fills the width of its 55 mm square at the left margin,
-        // from the top of its block: three blocks on the first page after
-        // the heading, the fourth at the top of the second.
+        // from the top of its block: the four blocks on the page after the
+        // first page and the summary.
         constexpr int Dpi = 100;
         const QList<QImage> pages = PdfPages(folder, "photos.pdf", Dpi);
-        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages.size(), 3);
         auto at = [&](int block, double xMm, double yMm) {
-            const double top = block < 3 ? 45 + 61 * block : 15;
-            const QImage &page = pages[block < 3 ? 0 : 1];
+            const double top = 15 + 60.5 * block;
+            const QImage &page = pages[2];
             return page.pixelColor(int((15 + xMm) * Dpi / 25.4), int((top + yMm) * Dpi / 25.4));
         };
         for (int block : {0, 2}) {

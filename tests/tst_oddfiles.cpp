@@ -256,7 +256,7 @@ private slots:
                  qPrintable(checked.Text()));
         QVERIFY2(!checked.Text().contains("Fiche 2 : "), qPrintable(checked.Text()));
         const OutilsSupport::Outcome catalogue = RunWithin(folder, {"catalogue", "catalogue.pdf"});
-        QVERIFY2(catalogue.Status == 0 && catalogue.Text().contains("1 fiche sans sa photo"), qPrintable(catalogue.Text()));
+        QVERIFY2(catalogue.Status == 0 && catalogue.Text().contains("1 photo absente"), qPrintable(catalogue.Text()));
     }
 
     // Typed into the photo field, "/" and "\\" are left out; other fields keep them.

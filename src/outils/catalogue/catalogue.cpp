@@ -26,15 +26,19 @@
 #include <unistd.h>
 
 const char CatalogueHelp[] =
-    "fichora-outils catalogue [FICHIER.pdf] [--marquees]\n"
-    "    Écrit un catalogue PDF au format A4 : en première page le titre du\n"
-    "    registre, la date et le nombre de fiches ; puis chaque fiche non vide\n"
-    "    avec sa première photo, les champs que l'impression montre et\n"
-    "    quantité × prix ; le total à la fin. Les fiches dont la photo manque\n"
-    "    sont listées en fin de catalogue.\n"
+    "fichora-outils catalogue [FICHIER.pdf] [--marquees] [--par CHAMP]\n"
+    "    Écrit un dossier PDF au format A4 (pour l'assureur) : en première page\n"
+    "    le titre du registre, la date, le nombre de fiches et le total ; puis\n"
+    "    un récapitulatif (fiche, premier champ, quantité, prix, montant) ;\n"
+    "    puis chaque fiche non vide avec toutes ses photos, les champs que\n"
+    "    l'impression montre et quantité × prix. Les photos qui manquent sont\n"
+    "    listées en fin de dossier.\n"
     "    Sans FICHIER.pdf : catalogue-AAAA-MM-JJ.pdf dans le dossier du registre.\n"
-    "    --marquees  seulement les fiches marquées pour l'impression ; le total\n"
-    "                est alors celui de ces fiches.\n"
+    "    --marquees  seulement les fiches marquées pour l'impression (un\n"
+    "                sinistre) ; le total est alors celui de ces fiches.\n"
+    "    --par CHAMP  un sous-total par valeur du champ (par pièce, par\n"
+    "                catégorie), valeurs dans l'ordre alphabétique ; CHAMP est\n"
+    "                le numéro du champ (1 à 10) ou son titre.\n"
     "    --progression  une ligne « progression N M » sur la sortie standard\n"
     "                par fiche placée (pour la fenêtre d'avancement du menu).\n"
     "    Le registre n'est que lu.";
@@ -43,6 +47,7 @@ namespace {
 
 const QString MarkedOnly = QStringLiteral("--marquees");
 const QString Progression = QStringLiteral("--progression");
+const QString GroupOption = QStringLiteral("--par");
 constexpr int PhotoDotsPerInch = 200;  // sharp on paper, light in the file
 
 // The records as the window's boxes show them, each cut to its box.
@@ -52,12 +57,12 @@ CatalogueRecord CatalogueEntry(const RegisterPaths &paths, int record, const Rec
     entry.Record = record;
     for (int f = 0; f < FieldsPerRecord; ++f)
         entry.Fields[f] = data.Fields[f].left(FieldMaxLength[f]);
-    entry.Photo = FirstPhoto(paths.PhotoFolder, entry.Fields[PhotoField - 1]);
+    entry.Photos = RecordPhotos(paths.PhotoFolder, entry.Fields[PhotoField - 1]);
     return entry;
 }
 
 // Throws FileError.
-CatalogueContent ReadContent(const RegisterPaths &paths, const Configuration &config, bool markedOnly)
+CatalogueContent ReadContent(const RegisterPaths &paths, const Configuration &config, bool markedOnly, int groupField)
 {
     CatalogueContent content;
     content.Title = config.Value(LineTitle);
@@ -66,6 +71,7 @@ CatalogueContent ReadContent(const RegisterPaths &paths, const Configuration &co
         content.Captions[f] = config.Value(LineFirstField + f);
     content.TotalPrefix = config.Value(LineTotalPrefix);
     content.MarkedOnly = markedOnly;
+    content.GroupField = groupField;
     DataFiles files;
     try {
         RecoverInterruptedWrite(paths);
@@ -138,9 +144,9 @@ QString Summary(const QString &shownTarget, const CatalogueContent &content, con
                        .arg(outcome.Pages > 1 ? QStringLiteral("s") : QString());
     const int missing = int(outcome.PhotoProblems.size());
     if (missing == 1)
-        line += QStringLiteral(" ; 1 fiche sans sa photo (voir la fin du catalogue)");
+        line += QStringLiteral(" ; 1 photo absente (voir la fin du dossier)");
     else if (missing > 1)
-        line += QStringLiteral(" ; %1 fiches sans leur photo (voir la fin du catalogue)").arg(missing);
+        line += QStringLiteral(" ; %1 photos absentes (voir la fin du dossier)").arg(missing);
     return line + QLatin1Char('.');
 }
 
@@ -186,20 +192,74 @@ int WriteCatalogue(const RegisterPaths &paths, const QString &target, const Cata
     return ExitOk;
 }
 
+// Takes "--par CHAMP" or "--par=CHAMP" out of `words`; false, once said,
+// when it lacks its field or comes twice.
+bool TakeGroupOption(QStringList &words, QString *field)
+{
+    for (int i = 0; i < words.size(); ++i) {
+        if (words[i] == QStringLiteral("--"))
+            break;
+        QString value;
+        if (words[i] == GroupOption && i + 1 < words.size()) {
+            value = words[i + 1];
+            words.remove(i, 2);
+        } else if (words[i].startsWith(GroupOption + QLatin1Char('='))) {
+            value = words[i].mid(GroupOption.size() + 1);
+            words.remove(i, 1);
+        } else if (words[i] == GroupOption) {
+            PrintError(QStringLiteral("--par demande un champ : son numéro (1 à %1) ou son titre.").arg(FieldsPerRecord));
+            return false;
+        } else {
+            continue;
+        }
+        if (!field->isNull() || value.isEmpty()) {
+            PrintError(QStringLiteral("--par demande un seul champ : son numéro (1 à %1) ou son titre.").arg(FieldsPerRecord));
+            return false;
+        }
+        *field = value;
+        --i;
+    }
+    return true;
+}
+
+// A field by its number, 1 to 10, or by its caption in the configuration
+// (case and surrounding blanks aside); -1 when none is.
+int FieldNamed(const Configuration &config, const QString &name)
+{
+    bool isNumber = false;
+    const int number = name.trimmed().toInt(&isNumber);
+    if (isNumber)
+        return number >= 1 && number <= FieldsPerRecord ? number : -1;
+    for (int f = 0; f < FieldsPerRecord; ++f) {
+        if (config.Value(LineFirstField + f).trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return f + 1;
+    }
+    return -1;
+}
+
 } // namespace
 
 int Catalogue(const QStringList &words)
 {
     Arguments arguments;
-    if (!SortArguments(words, {MarkedOnly, Progression}, 1, &arguments))
+    QStringList rest = words;
+    QString groupName;
+    if (!TakeGroupOption(rest, &groupName) || !SortArguments(rest, {MarkedOnly, Progression}, 1, &arguments))
         return ExitUsage;
     const RegisterPaths paths = CurrentRegister();
     Configuration config;
     if (!LoadRegisterConfiguration(paths, &config))
         return ExitProblem;
+    const int groupField = groupName.isNull() ? 0 : FieldNamed(config, groupName);
+    if (groupField < 0) {
+        PrintError(QStringLiteral("Champ inconnu pour --par : « %1 » (un numéro de 1 à %2 ou le titre d'un champ).")
+                       .arg(groupName)
+                       .arg(FieldsPerRecord));
+        return ExitUsage;
+    }
     CatalogueContent content;
     try {
-        content = ReadContent(paths, config, arguments.Options.contains(MarkedOnly));
+        content = ReadContent(paths, config, arguments.Options.contains(MarkedOnly), groupField);
     } catch (const FileError &failure) {
         PrintError(failure.Message);
         return ExitProblem;

@@ -2,6 +2,7 @@
 #include "outils/catalogue/cataloguelayout.h"
 
 #include "outils/catalogue/cataloguedecode.h"
+#include "outils/catalogue/cataloguesummary.h"
 
 #include "register/printflags.h"
 #include "outils/common/report.h"
@@ -22,6 +23,7 @@ constexpr double Top = 15;
 constexpr double Bottom = 280;      // the page number lies below
 constexpr double FooterTop = 284;
 constexpr double PhotoBox = 55;     // the photo fits in a square of this side
+constexpr double PhotoGap = (Right - Left - 3 * PhotoBox) / 2;  // three photos a row below the first
 constexpr double TextLeft = Left + PhotoBox + 6;
 constexpr double CaptionWidth = 38;
 constexpr double HeadingHeight = 6.5;
@@ -118,17 +120,19 @@ QString CountText(const CatalogueContent &content)
     return (content.MarkedOnly ? QStringLiteral("%1 fiches marquées") : QStringLiteral("%1 fiches")).arg(n);
 }
 
-void DrawHeading(Sheet &sheet, const CatalogueContent &content)
+void DrawTitlePage(Sheet &sheet, const CatalogueContent &content)
 {
-    Write(sheet, Left, sheet.Y, Right - Left, 10, Font(20, true), content.Title, Qt::AlignHCenter);
-    sheet.Y += 11;
-    Write(sheet, Left, sheet.Y, Right - Left, 6, Font(11), QStringLiteral("Catalogue du %1").arg(content.Date),
+    sheet.Y = 90;
+    if (TitleIsPrinted)
+        Write(sheet, Left, sheet.Y, Right - Left, 12, Font(24, true), content.Title, Qt::AlignHCenter);
+    sheet.Y += 16;
+    Write(sheet, Left, sheet.Y, Right - Left, 7, Font(13), QStringLiteral("Dossier du %1").arg(content.Date),
           Qt::AlignHCenter);
-    sheet.Y += 6;
-    Write(sheet, Left, sheet.Y, Right - Left, 6, Font(11), CountText(content), Qt::AlignHCenter);
     sheet.Y += 8;
-    Rule(sheet, sheet.Y);
-    sheet.Y += 5;
+    Write(sheet, Left, sheet.Y, Right - Left, 7, Font(13), CountText(content), Qt::AlignHCenter);
+    sheet.Y += 12;
+    if (TotalIsPrinted)
+        Write(sheet, Left, sheet.Y, Right - Left, 9, Font(15, true), content.TotalLine, Qt::AlignHCenter);
 }
 
 // A plain number, as a user types a quantity or a price.
@@ -170,50 +174,68 @@ QString Product(const CatalogueRecord &record, const QString &prefix)
         .arg(FrenchAmount(quantity.trimmed()), FrenchAmount(amount.trimmed()), prefix, FrenchAmount(TotalText(sum)));
 }
 
-QString ProblemText(const CatalogueRecord &record, PhotoState state)
+QString ProblemText(const CatalogueRecord &record, const CataloguePhoto &photo, PhotoState state)
 {
     const QString what = state == PhotoState::Missing         ? QStringLiteral("introuvable dans PHOTOS")
                          : state == PhotoState::OutsideFolder ? QStringLiteral("hors du dossier PHOTOS, non ouverte")
                                                               : QStringLiteral("illisible");
-    return QStringLiteral("%1 : photo « %2 » %3").arg(RecordName(record.Record), record.Photo.Name, what);
+    return QStringLiteral("%1 : photo « %2 » %3").arg(RecordName(record.Record), photo.Name, what);
 }
 
 // The photo at the top of its square, centred across it; a framed note in
 // its place when it cannot be shown.
-void DrawPhoto(Sheet &sheet, const CatalogueRecord &record, double top)
+void DrawPhoto(Sheet &sheet, const CatalogueRecord &record, const CataloguePhoto &photo, double left, double top)
 {
-    PhotoState state = record.Photo.State;
+    PhotoState state = photo.State;
     if (state == PhotoState::None)
         return;
     if (state == PhotoState::Found) {
-        const QSizeF size = FittedSize(record.Photo.Pixels, QSizeF(PhotoBox, PhotoBox));
+        const QSizeF size = FittedSize(photo.Pixels, QSizeF(PhotoBox, PhotoBox));
         if (!sheet.Painter)
             return;
         const QImage image = NextPrintedPhoto(*sheet.Photos);
         if (!image.isNull()) {
-            sheet.Painter->drawImage(DotsRect(sheet, Left + (PhotoBox - size.width()) / 2, top, size.width(), size.height()),
+            sheet.Painter->drawImage(DotsRect(sheet, left + (PhotoBox - size.width()) / 2, top, size.width(), size.height()),
                                      image);
             return;
         }
         state = PhotoState::Unreadable;
     }
-    sheet.Problems.append(ProblemText(record, state));
+    sheet.Problems.append(ProblemText(record, photo, state));
     if (!sheet.Painter)
         return;
     sheet.Painter->setPen(QPen(QColor(170, 170, 170), Dots(sheet, 0.3)));
-    sheet.Painter->drawRect(DotsRect(sheet, Left, top, PhotoBox, PhotoBox * 0.75));
+    sheet.Painter->drawRect(DotsRect(sheet, left, top, PhotoBox, PhotoBox * 0.75));
     sheet.Painter->setPen(Qt::black);
-    Write(sheet, Left + 2, top + PhotoBox * 0.375 - 6, PhotoBox - 4, 6, Font(9),
+    Write(sheet, left + 2, top + PhotoBox * 0.375 - 6, PhotoBox - 4, 6, Font(9),
           state == PhotoState::Missing ? QStringLiteral("Photo introuvable") : QStringLiteral("Photo illisible"),
           Qt::AlignHCenter);
-    Write(sheet, Left + 2, top + PhotoBox * 0.375, PhotoBox - 4, 6, Font(9), record.Photo.Name, Qt::AlignHCenter);
+    Write(sheet, left + 2, top + PhotoBox * 0.375, PhotoBox - 4, 6, Font(9), photo.Name, Qt::AlignHCenter);
+}
+
+// The photos after the first, three a row; a row that does not fit goes to
+// the next page under the record's name, so that every photo says whose it is.
+void DrawMorePhotos(Sheet &sheet, const CatalogueRecord &record)
+{
+    for (size_t i = 1; i < record.Photos.size(); i += 3) {
+        if (sheet.Y + PhotoBox > Bottom) {
+            StartPage(sheet);
+            Write(sheet, Left, sheet.Y, Right - Left, HeadingHeight, Font(11, true),
+                  RecordName(record.Record) + QStringLiteral(" (suite)"));
+            sheet.Y += HeadingHeight + 2;
+        }
+        for (size_t c = 0; c < 3 && i + c < record.Photos.size(); ++c)
+            DrawPhoto(sheet, record, record.Photos[i + c], Left + double(c) * (PhotoBox + PhotoGap), sheet.Y);
+        sheet.Y += PhotoBox + 5.5;
+    }
 }
 
 void DrawRecord(Sheet &sheet, const CatalogueContent &content, const CatalogueRecord &record)
 {
     Need(sheet, BlockHeight);
     const double top = sheet.Y;
-    DrawPhoto(sheet, record, top);
+    if (!record.Photos.empty())
+        DrawPhoto(sheet, record, record.Photos.front(), Left, top);
     Write(sheet, TextLeft, top, Right - TextLeft, HeadingHeight, Font(11, true), RecordName(record.Record));
     const double valueLeft = TextLeft + CaptionWidth;
     double y = top + HeadingHeight;
@@ -231,21 +253,87 @@ void DrawRecord(Sheet &sheet, const CatalogueContent &content, const CatalogueRe
               content.Captions[QuantityField - 1] + QStringLiteral(" × ") + content.Captions[AmountField - 1]);
         Write(sheet, valueLeft, y, Right - valueLeft, LineHeight, Font(TextSize), QStringLiteral(":  ") + product);
     }
-    Rule(sheet, top + BlockHeight + 2.5);
     sheet.Y = top + BlockPitch;
+    DrawMorePhotos(sheet, record);
+    Rule(sheet, sheet.Y - 2.5);
 }
 
-void DrawEnd(Sheet &sheet, const CatalogueContent &content)
+// The summary table's columns: the record, the first field, quantity, price
+// and what the record adds to the total.
+constexpr double ColumnLeft[] = {Left, Left + 22, Left + 112, Left + 132, Left + 156, Right};
+
+void Row(Sheet &sheet, const QStringList &cells, bool bold)
 {
+    for (int c = 0; c < 5; ++c)
+        Write(sheet, ColumnLeft[c] + 0.5, sheet.Y, ColumnLeft[c + 1] - ColumnLeft[c] - 1, LineHeight,
+              Font(TextSize, bold), cells.value(c), c >= 2 ? Qt::AlignRight : Qt::AlignLeft);
+    sheet.Y += LineHeight;
+}
+
+void TableHeading(Sheet &sheet, const CatalogueContent &content)
+{
+    Row(sheet, {QStringLiteral("Fiche"), content.Captions[0], content.Captions[QuantityField - 1],
+                content.Captions[AmountField - 1], QStringLiteral("Montant")}, true);
+    Rule(sheet, sheet.Y);
+    sheet.Y += 1;
+}
+
+// A new page repeats the columns' heading.
+void NeedRows(Sheet &sheet, const CatalogueContent &content, int rows)
+{
+    if (sheet.Y + rows * LineHeight <= Bottom)
+        return;
+    StartPage(sheet);
+    TableHeading(sheet, content);
+}
+
+void DrawSummary(Sheet &sheet, const CatalogueContent &content)
+{
+    Write(sheet, Left, sheet.Y, Right - Left, 9, Font(14, true), QStringLiteral("Récapitulatif"));
+    sheet.Y += 11;
+    TableHeading(sheet, content);
+    const int field = content.GroupField;
+    const QString caption = field > 0 ? content.Captions[field - 1] : QString();
+    for (const SummaryGroup &group : SummaryGroups(content.Records, field)) {
+        if (field > 0) {
+            NeedRows(sheet, content, 2);
+            sheet.Y += 1.5;
+            Write(sheet, Left, sheet.Y, Right - Left, LineHeight, Font(TextSize + 1, true),
+                  QStringLiteral("%1 : %2").arg(caption, group.Value.isEmpty() ? QStringLiteral("(vide)") : group.Value));
+            sheet.Y += LineHeight;
+        }
+        for (size_t r : group.Rows) {
+            NeedRows(sheet, content, 1);
+            const CatalogueRecord &record = content.Records[r];
+            const QString amount = RecordAmount(record);
+            Row(sheet, {RecordName(record.Record).section(QLatin1Char(' '), 1), record.Fields[0],
+                        FrenchAmount(record.Fields[QuantityField - 1]), FrenchAmount(record.Fields[AmountField - 1]),
+                        amount.isEmpty() ? QString() : content.TotalPrefix + amount}, false);
+        }
+        if (field > 0) {
+            NeedRows(sheet, content, 1);
+            Write(sheet, Left, sheet.Y, Right - Left - 0.5, LineHeight, Font(TextSize, true),
+                  QStringLiteral("Sous-total %1 : %2%3")
+                      .arg(group.Value.isEmpty() ? QStringLiteral("(vide)") : group.Value, content.TotalPrefix,
+                           group.Subtotal),
+                  Qt::AlignRight);
+            sheet.Y += LineHeight;
+        }
+    }
     if (TotalIsPrinted) {
         Need(sheet, 14);
-        Write(sheet, Left, sheet.Y + 2, Right - Left, 10, Font(14, true), content.TotalLine, Qt::AlignHCenter);
+        Rule(sheet, sheet.Y + 1);
+        Write(sheet, Left, sheet.Y + 3, Right - Left, 9, Font(13, true), content.TotalLine, Qt::AlignRight);
         sheet.Y += 14;
     }
+}
+
+void DrawEnd(Sheet &sheet)
+{
     if (sheet.Problems.isEmpty())
         return;
     Need(sheet, 8 + LineHeight);
-    Write(sheet, Left, sheet.Y, Right - Left, 8, Font(11, true), QStringLiteral("Fiches imprimées sans leur photo :"));
+    Write(sheet, Left, sheet.Y, Right - Left, 8, Font(11, true), QStringLiteral("Fiches dont une photo n'a pu être mise :"));
     sheet.Y += 8;
     for (const QString &problem : sheet.Problems) {
         Need(sheet, LineHeight);
@@ -257,15 +345,18 @@ void DrawEnd(Sheet &sheet, const CatalogueContent &content)
 void Lay(Sheet &sheet, const CatalogueContent &content, const std::function<void(int, int)> &progress)
 {
     StartPage(sheet);
-    if (TitleIsPrinted)
-        DrawHeading(sheet, content);
+    DrawTitlePage(sheet, content);
+    StartPage(sheet);
+    DrawSummary(sheet, content);
     const int count = int(content.Records.size());
+    if (count > 0)
+        StartPage(sheet);
     for (int i = 0; i < count; ++i) {
         DrawRecord(sheet, content, content.Records[size_t(i)]);
         if (sheet.Painter && progress)
             progress(i + 1, count);
     }
-    DrawEnd(sheet, content);
+    DrawEnd(sheet);
 }
 
 } // namespace
@@ -279,8 +370,10 @@ CatalogueOutcome DrawCatalogue(QPdfWriter &writer, const CatalogueContent &conte
 
     std::vector<PrintedPhotoJob> jobs;
     for (const CatalogueRecord &record : content.Records) {
-        if (record.Photo.State == PhotoState::Found)
-            jobs.push_back({record.Photo, FittedSize(record.Photo.Pixels, QSizeF(PhotoBox, PhotoBox))});
+        for (const CataloguePhoto &photo : record.Photos) {
+            if (photo.State == PhotoState::Found)
+                jobs.push_back({photo, FittedSize(photo.Pixels, QSizeF(PhotoBox, PhotoBox))});
+        }
     }
     PrintedPhotoQueue photos;
     StartPrintedPhotos(photos, std::move(jobs), photoDotsPerInch);

@@ -11,14 +11,12 @@
 
 #include <cmath>
 
-CataloguePhoto FirstPhoto(const QString &photoFolder, const QString &photoList)
+namespace {
+
+CataloguePhoto NamedPhoto(const QString &photoFolder, const QString &name)
 {
     CataloguePhoto photo;
-    // The window takes the list from its box, which holds 45 characters.
-    const QString list = photoList.left(FieldMaxLength[PhotoField - 1]);
-    if (!list.contains(QLatin1Char('.')))
-        return photo;
-    photo.Name = list.section(QLatin1Char(','), 0, 0);
+    photo.Name = name;
     photo.Path = PhotoFilePath(photoFolder, photo.Name);
     if (photo.Path.isEmpty() && !photo.Name.isEmpty()) {
         photo.State = PhotoState::OutsideFolder;
@@ -36,6 +34,22 @@ CataloguePhoto FirstPhoto(const QString &photoFolder, const QString &photoList)
     photo.State = PhotoState::Found;
     photo.Pixels = header.Upright;
     return photo;
+}
+
+} // namespace
+
+std::vector<CataloguePhoto> RecordPhotos(const QString &photoFolder, const QString &photoList)
+{
+    std::vector<CataloguePhoto> photos;
+    // The window takes the list from its box, which holds 45 characters.
+    const QString list = photoList.left(FieldMaxLength[PhotoField - 1]);
+    if (!list.contains(QLatin1Char('.')))
+        return photos;
+    for (const QString &name : SplitPhotoList(list)) {
+        if (!name.trimmed().isEmpty())
+            photos.push_back(NamedPhoto(photoFolder, name));
+    }
+    return photos;
 }
 
 QSizeF FittedSize(QSize pixels, QSizeF box)

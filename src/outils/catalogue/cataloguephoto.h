@@ -5,8 +5,10 @@
 #include <QSizeF>
 #include <QString>
 
-// The first photo of a record, chosen as the window chooses the picture it
-// shows, and read at the size the catalogue prints it.
+#include <vector>
+
+// The photos of a record, named as the window names them, and read at the
+// size the dossier prints them.
 
 enum class PhotoState {
     None,        // the record names no photo of its own
@@ -24,10 +26,11 @@ struct CataloguePhoto
     QSize Pixels;  // the picture's size, turned upright as its camera noted
 };
 
-// Looks at the file's header only: cheap enough for every record. A photo
-// list without a "." names no file (the window shows its default picture
-// then, which is not the record's own).
-CataloguePhoto FirstPhoto(const QString &photoFolder, const QString &photoList);
+// Every photo the list names, in its order; looks at each file's header
+// only: cheap enough for every record. A photo list without a "." names no
+// file (the window shows its default picture then, which is not the
+// record's own).
+std::vector<CataloguePhoto> RecordPhotos(const QString &photoFolder, const QString &photoList);
 
 // The size, in millimetres, of a picture of `pixels` fitted into `box`,
 // keeping its proportions.
