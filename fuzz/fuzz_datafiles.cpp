@@ -55,7 +55,7 @@ Bytes PlaceBytes(char (&buffer)[Capacity], size_t &placed, long long zeros, cons
 
 // The same for an in-memory file, which holds what the last run left in it:
 // `zeros` zero bytes and then `tail`, each run clearing the last one's tail.
-struct FileImage
+struct MemoryFileImage
 {
     int Fd;
     long long Zeros = 0;
@@ -168,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     static char markBuffer[LargestInput];
     static char dataBuffer[(RecordCount + 2) * RecordLength + LargestInput];
     static size_t markPlaced = 0, dataPlaced = 0;
-    static FileImage dataFile{MemoryFile("VORNIKEL.DON")};
+    static MemoryFileImage dataFile{MemoryFile("VORNIKEL.DON")};
     static const int dataFd = dataFile.Fd;
     static const int markFd = MemoryFile("VORNIKEL.IMP");
     static const int journalFd = MemoryFile("VORNIKEL.JNL");
