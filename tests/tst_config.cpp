@@ -9,6 +9,7 @@
 #include "platform/testhooks.h"
 #include "window/form1.h"
 
+#include <QFile>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -141,6 +142,20 @@ private slots:
         QVERIFY(!folder.Exists("VORNIKEL.DON"));
         QVERIFY(!folder.Exists("VORNIKEL.IMP"));
         QVERIFY(!window->isVisible());
+    }
+
+    // A configuration shared by several registers through a link is only
+    // read: it is followed, as it always was, where the data files' links are
+    // refused.
+    void linkedConfigurationIsRead()
+    {
+        RegisterFolder folder;
+        const QString shared = folder.Path(QStringLiteral("commune.cfg"));
+        QVERIFY(QFile::rename(folder.Path(QStringLiteral("VORNIKEL.CFG")), shared));
+        QVERIFY(QFile::link(shared, folder.Path(QStringLiteral("VORNIKEL.CFG"))));
+        auto window = StartWindow();
+        QCOMPARE(Caption(*window, "Frame3"), QStringLiteral("Désignation"));
+        QVERIFY(folder.Exists(QStringLiteral("VORNIKEL.DON")));
     }
 
     void linesAfterThe24thAreNeverRead()

@@ -7,10 +7,11 @@
 
 namespace Platform {
 
-ReadOutcome ReadFileStart(const QString &path, long long limit, QByteArray *bytes, long long *size, QString *reason)
+ReadOutcome ReadFileStart(const QString &path, long long limit, QByteArray *bytes, long long *size, QString *reason,
+                          bool followLink)
 {
     bool missing = false;
-    int fd = OpenForReading(path, &missing, reason);
+    int fd = OpenForReading(path, &missing, reason, followLink);
     if (missing)
         return ReadOutcome::Missing;
     if (fd < 0)

@@ -15,7 +15,9 @@ enum class ReadOutcome { Read, Missing, NotOpened, NotRead };
 // The first `limit` bytes of the plain file at `path` into *bytes (all of
 // them when it is smaller), and its whole size into *size. On NotOpened
 // (a folder, a FIFO, no access) and NotRead, *reason says why in French.
-ReadOutcome ReadFileStart(const QString &path, long long limit, QByteArray *bytes, long long *size, QString *reason);
+// A link is followed only with `followLink`.
+ReadOutcome ReadFileStart(const QString &path, long long limit, QByteArray *bytes, long long *size, QString *reason,
+                          bool followLink = false);
 
 // The whole plain file at `path`, when it holds no more than `largest`
 // bytes; a larger one is NotRead, never read whole.

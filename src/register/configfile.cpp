@@ -141,7 +141,8 @@ ConfigResult LoadConfigurationFile(const QString &path)
     QByteArray bytes;
     long long size = 0;
     QString reason;
-    switch (Platform::ReadFileStart(path, limit, &bytes, &size, &reason)) {
+    // Only ever read: a link to a configuration shared by several registers is followed.
+    switch (Platform::ReadFileStart(path, limit, &bytes, &size, &reason, /*followLink=*/true)) {
     case Platform::ReadOutcome::Missing:
         return Refuse(0, QStringLiteral("le fichier est introuvable."));
     case Platform::ReadOutcome::NotOpened:

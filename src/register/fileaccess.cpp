@@ -158,9 +158,9 @@ int OpenLinkedForReading(const QString &path, QString *reason)
     return Open(path, O_RDONLY, reason, true);
 }
 
-int OpenForReading(const QString &path, bool *missing, QString *reason)
+int OpenForReading(const QString &path, bool *missing, QString *reason, bool followLink)
 {
-    const int fd = Open(path, O_RDONLY, reason);
+    const int fd = Open(path, O_RDONLY, reason, followLink);
     *missing = fd < 0 && errno == ENOENT;
     return fd;
 }

@@ -22,7 +22,8 @@ int OpenReadOnly(const QString &path, QString *reason);
 // keep elsewhere and link into the photo folder.
 int OpenLinkedForReading(const QString &path, QString *reason);
 // The same as OpenReadOnly, -1 with *missing set when there is no such file.
-int OpenForReading(const QString &path, bool *missing, QString *reason);
+// `followLink` for a file that is only read and may be shared by a link (the configuration).
+int OpenForReading(const QString &path, bool *missing, QString *reason, bool followLink = false);
 void CloseFile(int &fd);
 // Closes and says whether the close succeeded (a write can fail only there).
 bool CloseChecked(int &fd, QString *reason);

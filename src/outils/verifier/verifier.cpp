@@ -50,7 +50,7 @@ bool ReadFile(const RegisterPaths &paths, const QString &path, long long limit, 
               long long *size, Report &report)
 {
     QString reason;
-    switch (Platform::ReadFileStart(path, limit, bytes, size, &reason)) {
+    switch (Platform::ReadFileStart(path, limit, bytes, size, &reason, /*followLink=*/path == paths.ConfigPath)) {
     case Platform::ReadOutcome::Missing:
         AddProblem(report, QStringLiteral("%1 est introuvable (Fichora en créerait un vide au démarrage).").arg(Shown(paths, path)));
         return false;
