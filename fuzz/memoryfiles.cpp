@@ -48,7 +48,7 @@ int OpenReadWrite(const QString &, QString *reason, bool *created)
     return -1;
 }
 
-int OpenForReading(const QString &, bool *missing, QString *)
+int OpenForReading(const QString &, bool *missing, QString *, bool)
 {
     *missing = true;
     return -1;
