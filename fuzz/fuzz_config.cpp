@@ -5,6 +5,7 @@
 // the same bytes parsed in memory.
 
 #include "fuzzsupport.h"
+#include "memoryfiles.h"
 
 #include "register/configfile.h"
 
@@ -66,8 +67,8 @@ qsizetype EndOfLastLine(const QByteArray &bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
 {
-    static const int fileFd = SystemMemoryFile("VORNIKEL.CFG");
-    static const QString filePath = QStringLiteral("/proc/self/fd/%1").arg(fileFd);
+    static const int fileFd = NewMemoryFile();
+    static const QString filePath = MemoryFileName(fileFd);
 
     // Raw data: no terminator after the last byte for a reader to lean on.
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(input), qsizetype(size));
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
         FUZZ_CHECK(SameResult(ParseConfiguration(longer), result));
     }
 
-    SetSystemMemoryFile(fileFd, bytes.constData(), size);
+    MemoryFileBytes(fileFd).assign(bytes.constData(), size);
     FUZZ_CHECK(SameResult(LoadConfigurationFile(filePath), result));
     return 0;
 }

@@ -33,6 +33,11 @@ int NewMemoryFile()
     return FirstFd + int(Files.size()) - 1;
 }
 
+QString MemoryFileName(int fd)
+{
+    return QStringLiteral("memoire:%1").arg(fd);
+}
+
 std::string &MemoryFileBytes(int fd)
 {
     return *Find(fd);
@@ -48,10 +53,12 @@ int OpenReadWrite(const QString &, QString *reason, bool *created)
     return -1;
 }
 
-int OpenForReading(const QString &, bool *missing, QString *, bool)
+int OpenForReading(const QString &path, bool *missing, QString *, bool)
 {
-    *missing = true;
-    return -1;
+    const QString prefix = QStringLiteral("memoire:");
+    const int fd = path.startsWith(prefix) ? path.mid(prefix.size()).toInt() : -1;
+    *missing = !Find(fd);
+    return *missing ? -1 : fd;
 }
 
 bool CloseChecked(int &fd, QString *)

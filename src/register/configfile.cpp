@@ -96,10 +96,28 @@ bool ReadConfigLine(const QByteArray &bytes, qsizetype &position, QByteArray *li
     return true;
 }
 
+namespace {
+
+// Where the 24th line ends (the whole file when it has fewer lines): what
+// comes after is never read, and so never decides the encoding either.
+qsizetype EndOfLines(const QByteArray &bytes)
+{
+    qsizetype position = bytes.startsWith(ByteOrderMark) ? 3 : 0;
+    for (int line = 1; line <= ConfigLineCount; ++line) {
+        QByteArray text;
+        bool hadSemicolon = false;
+        if (!ReadConfigLine(bytes, position, &text, &hadSemicolon))
+            return bytes.size();
+    }
+    return std::min(position, bytes.size());
+}
+
+} // namespace
+
 ConfigResult ParseConfiguration(const QByteArray &bytes)
 {
     ConfigResult result;
-    result.Utf8 = IsUtf8(bytes);
+    result.Utf8 = IsUtf8(bytes.left(EndOfLines(bytes)));
     qsizetype position = bytes.startsWith(ByteOrderMark) ? 3 : 0;
     for (int line = 1; line <= ConfigLineCount; ++line) {
         QByteArray text;
