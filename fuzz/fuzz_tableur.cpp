@@ -99,6 +99,12 @@ std::vector<RecordData> Records(const QByteArray &bytes)
             for (QChar &c : text)
                 if (IsControlCharacter(c))
                     c = QLatin1Char('x');
+            // The importer refuses a photo name that could lead out of PHOTOS
+            // (a separator, "." or ".."): a card never holds one it could export.
+            if (f == FieldsPerRecord)
+                for (QChar &c : text)
+                    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('.'))
+                        c = QLatin1Char('x');
             record.Fields[f - 1] = text;
         }
         record.Mark = texts.value(at + FieldsPerRecord).isEmpty() ? 0 : 1;
