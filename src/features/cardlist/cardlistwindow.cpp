@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -157,7 +159,14 @@ CardListWindow::CardListWindow(QWidget *owner)
     Status->setObjectName(QStringLiteral("Status"));
     Status->setAccessibleDescription(QStringLiteral("Nombre de fiches de la liste et leur total"));
 
+    auto *menus = new QMenuBar(this);
+    RegisterMenu = menus->addMenu(QStringLiteral("&Registre"));
+    RegisterMenu->setObjectName(QStringLiteral("RegisterMenu"));
+    EditMenu = menus->addMenu(QStringLiteral("&Édition"));
+    EditMenu->setObjectName(QStringLiteral("EditMenu"));
+
     auto *layout = new QVBoxLayout(this);
+    layout->setMenuBar(menus);
     auto *above = new QHBoxLayout;
     above->addWidget(Filter, 1);
     above->addWidget(Kind);

@@ -9,6 +9,7 @@ class CardListModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QTableView;
 class ThumbnailLoader;
 
@@ -28,6 +29,11 @@ public:
     QComboBox *Group = nullptr;     // « Grouper par »: none, or field 1 to 10
     QTableView *Table = nullptr;
     QLabel *Status = nullptr;
+    // The menus of the whole register: its tasks (export, import, backups,
+    // check, catalogue, archive) and the undoing of its commands. Their items
+    // are commands wired by app/connectevents.
+    QMenu *RegisterMenu = nullptr;  // « Registre »
+    QMenu *EditMenu = nullptr;      // « Édition »
     ThumbnailLoader *Thumbnails = nullptr;
     CardListModel *Model = nullptr;
     // The register whose settings keep the list's place and columns; empty
