@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "register/datafiles.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The register's history, BASE.HIS beside the data files: for each command
+// that changed the register, when, what kind, the first record it changed
+// and the bytes it replaced and wrote, so that the command can be undone and
+// done again, also in a later session, and each record's earlier versions
+// can be shown. Every command's entry goes into the same journal commit as
+// the command, so the entry is durable exactly when the command is. The
+// register never needs its history: a missing or damaged one is started
+// anew, and the register opens and works as without it.
+
+// The kinds of command, as the user reads them.
+namespace CommandKind {
+inline constexpr char Typing[] = "saisie";
+inline constexpr char Clear[] = "effacement";
+inline constexpr char Delete[] = "suppression";
+inline constexpr char Restore[] = "restauration";
+inline constexpr char PrintMark[] = "marque d'impression";
+inline constexpr char Photo[] = "photo";
+inline constexpr char Import[] = "importation";
+inline constexpr char BackupRestore[] = "restauration d'une sauvegarde";
+inline constexpr char VersionRestore[] = "retour à une version";
+}
+
+// Names the command under way (before FlushDataFiles ends it) for its
+// history entry: its kind and the first record (1 to 400) it changes, 0 when
+// none in particular. A command left unnamed is recorded as typing.
+void NameCommand(DataFiles &files, const QString &kind, int record);
+
+struct HistoryEntry
+{
+    QDateTime Time;   // when the command was committed
+    QString Kind;     // one of CommandKind
+    int Record = 0;   // the first record it changed, 0 when none
+};
+
+// The command « Annuler » would undo and the one « Rétablir » would redo.
+std::optional<HistoryEntry> CommandToUndo(const DataFiles &files);
+std::optional<HistoryEntry> CommandToRedo(const DataFiles &files);
+
+// Puts back the bytes the last command replaced (or writes again the bytes
+// the last undone command wrote), as the command under way; the caller ends
+// it with FlushDataFiles like any other command. Throws FileError, in French,
+// when there is nothing to undo or redo, or when the register's bytes are no
+// longer those the command left (changed by a way the history did not see).
+HistoryEntry UndoCommand(DataFiles &files);
+HistoryEntry RedoCommand(DataFiles &files);
+
+// One earlier state of a record, as a command left it.
+struct RecordVersion
+{
+    QDateTime Time;
+    QString Kind;
+    RecordData Data;
+};
+
+// The record's versions the history holds, newest first: the present one
+// first, then each state before a command that changed it.
+std::vector<RecordVersion> RecordVersions(const DataFiles &files, int record);
+
+// When each record 1 to 400 was last changed by a command the history holds;
+// an invalid QDateTime where it holds none. Index 0 is unused.
+std::vector<QDateTime> LastChanged(const DataFiles &files);
