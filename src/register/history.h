@@ -32,15 +32,15 @@ inline constexpr char VersionRestore[] = "retour à une version";
 }
 
 // Names the command under way (before FlushDataFiles ends it) for its
-// history entry: its kind and the first record (1 to 400) it changes, 0 when
-// none in particular. A command left unnamed is recorded as typing.
+// history entry: its kind and the first record it changes (0 to 399, shown
+// as 1 to 400), -1 when none in particular. A command left unnamed is recorded as typing.
 void NameCommand(DataFiles &files, const QString &kind, int record);
 
 struct HistoryEntry
 {
     QDateTime Time;   // when the command was committed
     QString Kind;     // one of CommandKind
-    int Record = 0;   // the first record it changed, 0 when none
+    int Record = -1;  // the first record it changed (0 to 399), -1 when none
 };
 
 // The command « Annuler » would undo and the one « Rétablir » would redo.
@@ -67,6 +67,6 @@ struct RecordVersion
 // first, then each state before a command that changed it.
 std::vector<RecordVersion> RecordVersions(const DataFiles &files, int record);
 
-// When each record 1 to 400 was last changed by a command the history holds;
-// an invalid QDateTime where it holds none. Index 0 is unused.
+// When each record 0 to 399 was last changed by a command the history
+// holds; an invalid QDateTime where it holds none.
 std::vector<QDateTime> LastChanged(const DataFiles &files);

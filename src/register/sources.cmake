@@ -12,6 +12,7 @@ set(FICHORA_REGISTER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/emptyrecord.cpp ${CMAKE_CURRENT_LIST_DIR}/emptyrecord.h
   ${CMAKE_CURRENT_LIST_DIR}/fileaccess.cpp ${CMAKE_CURRENT_LIST_DIR}/fileaccess.h
   ${CMAKE_CURRENT_LIST_DIR}/fileerror.cpp ${CMAKE_CURRENT_LIST_DIR}/fileerror.h
+  ${CMAKE_CURRENT_LIST_DIR}/history.cpp ${CMAKE_CURRENT_LIST_DIR}/history.h
   ${CMAKE_CURRENT_LIST_DIR}/journal.cpp ${CMAKE_CURRENT_LIST_DIR}/journal.h
   ${CMAKE_CURRENT_LIST_DIR}/journalfile.cpp ${CMAKE_CURRENT_LIST_DIR}/journalfile.h
   ${CMAKE_CURRENT_LIST_DIR}/legacyjournal.cpp ${CMAKE_CURRENT_LIST_DIR}/legacyjournal.h
