@@ -3,8 +3,8 @@
 # Checks that the includes of src/ point down the layers only, and that no two
 # files include each other round a circle. Usage: scripts/check-layers.sh [SRC]
 #
-#   register < photo < platform < window < services < features < app
-#   outils: register and photo only
+#   register < photo < outils < platform < window < services < features < app
+#   (outils: the register's tasks, on register and photo only)
 #
 # A folder may include its own headers and those of any folder before it. A
 # circle is looked for between modules: a .cpp and its .h count as one, so
@@ -17,7 +17,7 @@ cd "$src"
 grep -rnoE --include='*.cpp' --include='*.h' '^#include "[^"]+"' . | sed -e 's#^\./##' -e 's#:\#include "# #' -e 's#"$##' |
 awk '
 BEGIN {
-    n = split("register photo platform window services features app", order, " ")
+    n = split("register photo outils platform window services features app", order, " ")
     for (i = 1; i <= n; ++i) rank[order[i]] = i
     faults = 0
 }
@@ -27,8 +27,7 @@ BEGIN {
     split(file, f, "/"); from = f[1]
     if (split(inc, t, "/") < 2) next           # a header beside the file, or a moc file
     to = t[1]
-    if (from == "outils") ok = (to == "outils" || to == "register" || to == "photo")
-    else if (!(from in rank) || !(to in rank)) ok = 0
+    if (!(from in rank) || !(to in rank)) ok = 0
     else ok = rank[to] <= rank[from]
     if (!ok) {
         printf "src/%s:%s: includes %s, which %s may not include\n", file, line, inc, from

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "outils/common/console.h"
 
+#include "register/configfile.h"
+
 #include <cstdio>
 
 #include <unistd.h>
@@ -59,4 +61,23 @@ void EndProgress()
 {
     if (::isatty(STDERR_FILENO))
         std::fputs("\r\x1b[K", stderr);
+}
+
+bool LoadRegisterConfiguration(const RegisterPaths &paths, Configuration *config)
+{
+    const ConfigResult result = LoadConfigurationFile(paths.ConfigPath);
+    if (!result.Ok) {
+        PrintError(ConfigErrorMessage(paths.ConfigPath, result));
+        return false;
+    }
+    *config = result.Config;
+    return true;
+}
+
+void PrintDone(const OutputFile &output, const QString &text)
+{
+    if (output.StandardOutput)
+        PrintError(text);
+    else
+        PrintOut(text);
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "outils/common/exitstatus.h"
+#include "outils/common/output.h"
+#include "outils/common/register.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,11 +12,6 @@
 void PrintOut(const QString &text);
 void PrintError(const QString &text);
 
-// Exit statuses: 0 success, 1 an error or a problem found, 2 a command line
-// that makes no sense.
-constexpr int ExitOk = 0;
-constexpr int ExitProblem = 1;
-constexpr int ExitUsage = 2;
 
 // A subcommand's words after its name, sorted into options and the rest.
 struct Arguments
@@ -29,3 +28,12 @@ bool SortArguments(const QStringList &words, const QStringList &known, int maxPo
 // error is a terminal; EndProgress clears it.
 void ShowProgress(const QString &text);
 void EndProgress();
+
+// The register's configuration; a refused file is reported on standard error
+// and gives false.
+struct Configuration;
+bool LoadRegisterConfiguration(const RegisterPaths &paths, Configuration *config);
+
+// The command's line saying it is done: on standard error when the output
+// is standard output itself, so that it does not end up among the bytes.
+void PrintDone(const OutputFile &output, const QString &text);

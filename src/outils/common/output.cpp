@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "outils/common/output.h"
 
-#include "outils/common/console.h"
+#include "outils/common/exitstatus.h"
+
 #include "register/fileaccess.h"
 #include "register/systemerror.h"
 
@@ -188,14 +189,6 @@ bool CommitOutput(OutputFile *output, QString *problem)
         DiscardOutput(output);
     }
     return ok;
-}
-
-void PrintDone(const OutputFile &output, const QString &text)
-{
-    if (output.StandardOutput)
-        PrintError(text);
-    else
-        PrintOut(text);
 }
 
 void DiscardOutput(OutputFile *output)

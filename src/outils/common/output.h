@@ -41,9 +41,5 @@ bool OpenOutput(const RegisterPaths &paths, const QString &target, const QString
 // message when any step fails (nothing is then left aside).
 bool CommitOutput(OutputFile *output, QString *problem);
 
-// The command's line saying it is done: on standard error when the output
-// is standard output itself, so that it does not end up among the bytes.
-void PrintDone(const OutputFile &output, const QString &text);
-
 // Throws away what was written; the target is left as it was.
 void DiscardOutput(OutputFile *output);

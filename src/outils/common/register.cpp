@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "outils/common/register.h"
 
-#include "outils/common/console.h"
-#include "register/configfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +10,13 @@
 
 RegisterPaths CurrentRegister()
 {
+    return RegisterIn(QDir::currentPath());
+}
+
+RegisterPaths RegisterIn(const QString &folder)
+{
     RegisterPaths paths;
-    paths.Folder = QDir::currentPath();
+    paths.Folder = folder;
     if (!paths.Folder.endsWith(QLatin1Char('/')))
         paths.Folder += QLatin1Char('/');
     paths.BaseName = QStringLiteral("VORNIKEL");
@@ -76,15 +79,4 @@ bool IsRegisterFile(const RegisterPaths &paths, const QString &target)
         if (folder.isRoot() || !folder.cdUp())
             return SameFile(followed.absoluteFilePath(), backups);
     }
-}
-
-bool LoadRegisterConfiguration(const RegisterPaths &paths, Configuration *config)
-{
-    const ConfigResult result = LoadConfigurationFile(paths.ConfigPath);
-    if (!result.Ok) {
-        PrintError(ConfigErrorMessage(paths.ConfigPath, result));
-        return false;
-    }
-    *config = result.Config;
-    return true;
 }

@@ -3,8 +3,6 @@
 
 #include <QString>
 
-struct Configuration;
-
 // The files of the register in the current directory, found as the window
 // program finds them.
 struct RegisterPaths
@@ -18,6 +16,9 @@ struct RegisterPaths
 };
 
 RegisterPaths CurrentRegister();
+// The same for the register in `folder`: the window's own, whatever the
+// current directory.
+RegisterPaths RegisterIn(const QString &folder);
 
 // A file name for messages: relative to the register folder when inside it.
 QString Shown(const RegisterPaths &paths, const QString &path);
@@ -30,7 +31,3 @@ QString FollowedPath(const QString &path);
 // link it goes through: a VORNIKEL.* file or a set-aside journal beside
 // them, or anything under SAUVEGARDES/.
 bool IsRegisterFile(const RegisterPaths &paths, const QString &target);
-
-// The register's configuration; a refused file is reported on standard error
-// and gives false.
-bool LoadRegisterConfiguration(const RegisterPaths &paths, Configuration *config);

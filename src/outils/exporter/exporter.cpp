@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "outils/exporter/exporter.h"
 
-#include "outils/tableur/cellform.h"
+#include "outils/exporter/exportcsv.h"
+
 #include "outils/common/console.h"
 #include "outils/common/output.h"
-#include "outils/tableur/csv.h"
-#include "outils/common/recovery.h"
 #include "outils/common/register.h"
 #include "register/configfile.h"
-#include "register/datafiles.h"
-#include "outils/tableur/recordrows.h"
+#include "register/constants.h"
 #include "register/fileerror.h"
 #include "register/systemerror.h"
-#include "register/total.h"
 
 #include <QFileInfo>
 
@@ -42,45 +39,6 @@ namespace {
 
 const QString WithSpare = QStringLiteral("--avec-reserve");
 const QString Point = QStringLiteral("--point");
-
-// The total counts this record, but a spreadsheet sees a text where it
-// counts a number ("45 kg", "+5", "1,5"), so its sum would differ.
-bool CountedAsText(const RecordData &data)
-{
-    const QString &quantity = data.Fields[QuantityField - 1];
-    const QString &amount = data.Fields[AmountField - 1];
-    if (amount.startsWith(QLatin1Char(' ')) || LeadingNumber(quantity) * LeadingNumber(amount) == 0)
-        return false;
-    return !WrittenAsNumber(quantity) || !WrittenAsNumber(amount);
-}
-
-QByteArray Csv(const Configuration &config, const DataFiles &files, int recordCount, NumberForm form, QList<int> *asText)
-{
-    QByteArray csv = CsvByteOrderMark() + CsvHeaderRow(FieldCaptions(config), form);
-    for (int r = 0; r < recordCount; ++r) {
-        const RecordData data = ReadRecord(files, r);
-        csv += CsvRecordRow(data, form);
-        if (r < RecordCount && CountedAsText(data))
-            asText->append(r);
-    }
-    return csv;
-}
-
-void WarnAboutTexts(const QList<int> &records)
-{
-    if (records.isEmpty())
-        return;
-    QStringList numbers;
-    for (int r : records.mid(0, 10))
-        numbers.append(QString::number(r + 1));
-    const bool one = records.size() == 1;
-    PrintError(QStringLiteral("Attention : %1 (%2%3) %4 une quantité ou un prix qui n'est pas un simple nombre "
-                              "mais que le total compte ; le tableur %5 comme du texte, sa somme ne %6 compte pas.")
-                   .arg(one ? QStringLiteral("1 fiche") : QStringLiteral("%1 fiches").arg(records.size()))
-                   .arg(numbers.join(QStringLiteral(", ")), records.size() > 10 ? QStringLiteral("...") : QString(),
-                        one ? QStringLiteral("a") : QStringLiteral("ont"), one ? QStringLiteral("le lit") : QStringLiteral("les lit"),
-                        one ? QStringLiteral("la") : QStringLiteral("les")));
-}
 
 // False, with the system's reason in *reason, when the bytes could not all go out.
 bool WriteToStandardOutput(const QByteArray &csv, QString *reason)
@@ -124,23 +82,16 @@ int Exporter(const QStringList &words)
         return ExitProblem;
     const int recordCount = arguments.Options.contains(WithSpare) ? RecordCount + 1 : RecordCount;
     const NumberForm form = arguments.Options.contains(Point) ? NumberForm::Point : NumberForm::Comma;
-    DataFiles files;
-    QByteArray csv;
-    QList<int> asText;
+    ExportedCsv exported;
     try {
-        RecoverInterruptedWrite(paths);
-        OpenDataFilesForReading(files, paths.Folder, paths.BaseName);
-        // Between two commands of a writer, never inside one.
-        LockForReading(files);
-        csv = Csv(config, files, recordCount, form, &asText);
-        UnlockForReading(files);
+        exported = ExportCsv(paths, config, recordCount, form);
     } catch (const FileError &failure) {
-        CloseDataFiles(files);
         PrintError(failure.Message);
         return ExitProblem;
     }
-    CloseDataFiles(files);
-    WarnAboutTexts(asText);
+    const QByteArray &csv = exported.Bytes;
+    if (!exported.CountedAsText.isEmpty())
+        PrintError(CountedAsTextWarning(exported.CountedAsText));
 
     const QString target = arguments.Positional.value(0, QStringLiteral("-"));
     if (target != QLatin1String("-"))

@@ -3,10 +3,11 @@
 
 #include "register/configfile.h"
 #include "outils/common/console.h"
+#include "outils/importer/importplan.h"
 #include "outils/importer/importrows.h"
 #include "outils/common/recovery.h"
 #include "outils/common/register.h"
-#include "outils/sauvegarder/sauvegarder.h"
+#include "outils/sauvegarder/backup.h"
 #include "outils/sauvegarder/sauvegardes.h"
 #include "register/datafiles.h"
 #include "outils/tableur/recordrows.h"
@@ -57,148 +58,17 @@ const QString Replace = QStringLiteral("--remplacer");
 const QString Trial = QStringLiteral("--essai");
 const QString Point = QStringLiteral("--point");
 
-// Where each imported row goes, and the records as they will be.
-struct Plan
-{
-    std::vector<int> Targets;              // a record number for each row
-    std::vector<RecordData> After;         // records 0 to 399 once imported
-    int Changed = 0;                       // records whose content changes
-    int FirstTarget = -1;
-    int LastTarget = -1;
-    QStringList Kept;                      // fields --remplacer keeps, the file having no column for them
-};
-
-bool SameRecord(const RecordData &a, const RecordData &b)
-{
-    for (int f = 0; f < FieldsPerRecord; ++f)
-        if (a.Fields[f] != b.Fields[f])
-            return false;
-    return a.Mark == b.Mark;
-}
-
-// A row too many under --remplacer: a blank row the spreadsheet kept is the usual cause.
-QString TooManyRows(const ImportedRows &rows, const ImportedRow &extra)
-{
-    QString problem = QStringLiteral("ligne %1 : le registre n'a que %2 fiches.").arg(extra.Row).arg(RecordCount);
-    for (const ImportedRow &row : rows.Rows) {
-        if (row.Blank)
-            return problem + QStringLiteral("\nLa ligne %1 est vide et compte pour une fiche (la ligne n devient la fiche n - 1) : "
-                                            "supprimez les lignes vides en trop dans le tableur.").arg(row.Row);
-    }
-    return problem;
-}
-
-bool MakePlan(const ImportedRows &rows, const std::vector<RecordData> &current, bool replace, Plan *plan, QString *problem)
-{
-    plan->After = current;
-    std::vector<int> free;
-    for (int r = 0; r < RecordCount; ++r)
-        if (replace || IsEmptyRecord(current[size_t(r)]))
-            free.push_back(r);
-    int row = 0;
-    for (const ImportedRow &imported : rows.Rows) {
-        // Outside --remplacer an empty row would only fill an empty record.
-        if (!replace && IsEmptyRecord(imported.Data))
-            continue;
-        if (size_t(row) >= free.size()) {
-            *problem = replace ? TooManyRows(rows, imported)
-                               : QStringLiteral("ligne %1 : plus de fiche vide ; le registre n'en a que %2.\n"
-                                                "(Avec --remplacer, le fichier remplace tout le registre.)")
-                                     .arg(imported.Row).arg(free.size());
-            return false;
-        }
-        const int target = free[size_t(row++)];
-        RecordData data;
-        if (!RecordFromRow(rows, imported, current[size_t(target)], replace, &data, problem))
-            return false;
-        plan->After[size_t(target)] = data;
-        plan->Targets.push_back(target);
-    }
-    if (replace) {
-        if (row > 0)
-            plan->Kept = MissingColumns(rows);
-        for (int r = row; r < RecordCount; ++r)
-            plan->After[size_t(r)] = BlankRecordData();
-    }
-    for (int r = 0; r < RecordCount; ++r)
-        if (!SameRecord(plan->After[size_t(r)], current[size_t(r)]))
-            ++plan->Changed;
-    if (!plan->Targets.empty()) {
-        plan->FirstTarget = plan->Targets.front();
-        plan->LastTarget = plan->Targets.back();
-    }
-    return true;
-}
-
-QString Span(int first, int last)
-{
-    return first == last ? QStringLiteral("la fiche %1").arg(first + 1)
-                         : QStringLiteral("les fiches %1 à %2").arg(first + 1).arg(last + 1);
-}
-
-// "1 fiche", "2 fiches"; with a participle, "1 fiche changée", "2 fiches changées".
-QString Counted(int n, const QString &noun, const QString &participle = QString())
-{
-    const QString s = n > 1 ? QStringLiteral("s") : QString();
-    return QStringLiteral("%1 %2%3").arg(n).arg(noun, s) + (participle.isEmpty() ? QString() : QLatin1Char(' ') + participle + s);
-}
-
-// "est"/"sont", "serait"/"seraient", and "garde"/"gardent"... as the subject is one or more.
-QString Verb(int n, bool future, const QString &one, const QString &many, const QString &oneFuture, const QString &manyFuture)
-{
-    return future ? (n > 1 ? manyFuture : oneFuture) : (n > 1 ? many : one);
-}
-
-// The fields --remplacer keeps because the file has no column for them.
-QString KeptFields(const QStringList &missing, bool future)
-{
-    const int n = int(missing.size());
-    return QStringLiteral(" ; sans colonne dans le fichier, %1 « %2 » %3 le texte des fiches")
-        .arg(n > 1 ? QStringLiteral("les champs") : QStringLiteral("le champ"), missing.join(QStringLiteral(" », « ")),
-             Verb(n, future, QStringLiteral("garde"), QStringLiteral("gardent"), QStringLiteral("garderait"), QStringLiteral("garderaient")));
-}
-
-// What the import does, in one line.
-QString Description(const Plan &plan, bool replace, bool future)
-{
-    const int count = int(plan.Targets.size());
-    QString what;
-    if (replace && count == 0) {
-        what = QStringLiteral("toutes les fiches %1 vidées").arg(future ? QStringLiteral("seraient") : QStringLiteral("sont"));
-    } else if (replace) {
-        const QString s = count > 1 ? QStringLiteral("s") : QString();
-        what = QStringLiteral("%1 %2 remplacée%3 par %4")
-                   .arg(Span(0, count - 1), Verb(count, future, QStringLiteral("est"), QStringLiteral("sont"), QStringLiteral("serait"), QStringLiteral("seraient")), s,
-                        Counted(count, QStringLiteral("ligne")));
-        if (count < RecordCount)
-            what += QStringLiteral(", %1 vidée%2").arg(Span(count, RecordCount - 1), count < RecordCount - 1 ? QStringLiteral("s") : QString());
-        if (!plan.Kept.isEmpty())
-            what += KeptFields(plan.Kept, future);
-    } else if (count == 0) {
-        what = QStringLiteral("aucune fiche à importer");
-    } else {
-        const QString participle = Verb(count, future, QStringLiteral("importée"), QStringLiteral("importée"), QStringLiteral("serait importée"), QStringLiteral("seraient importée"));
-        what = QStringLiteral("%1 dans %2").arg(Counted(count, QStringLiteral("fiche"), participle), Span(plan.FirstTarget, plan.LastTarget));
-    }
-    return what + QStringLiteral(" (%1)").arg(Counted(plan.Changed, QStringLiteral("fiche"), QStringLiteral("changée")));
-}
-
 void Progress(int done, int total)
 {
     if (done % 50 == 0)
         ShowProgress(QStringLiteral("Écriture : fiche %1 / %2").arg(done).arg(total));
 }
 
-// Only the records that change are written: the others keep every byte.
-// All of them are one command, committed by one flush: after a crash or a
-// failure the register holds all of the import or none of it.
-void WriteChanges(DataFiles &files, const Plan &plan, const std::vector<RecordData> &current)
+// All the changes are one command, committed by one flush: after a crash or
+// a failure the register holds all of the import or none of it.
+void WriteChanges(DataFiles &files, const ImportPlan &plan, const std::vector<RecordData> &current)
 {
-    for (int r = 0; r < RecordCount; ++r) {
-        Progress(r + 1, RecordCount);
-        if (!SameRecord(plan.After[size_t(r)], current[size_t(r)]))
-            WriteRecords(files, r, {plan.After[size_t(r)]});
-    }
+    WriteImport(files, plan, current, Progress);
     FlushDataFiles(files);
     EndProgress();
 }
@@ -212,12 +82,12 @@ int Refuse(const QString &file, const QString &problem)
 int ImportInto(DataFiles &files, const RegisterPaths &paths, const QString &file, const ImportedRows &rows, bool replace, bool trial)
 {
     const std::vector<RecordData> current = ReadRecords(files, 0, RecordCount);
-    Plan plan;
+    ImportPlan plan;
     QString problem;
-    if (!MakePlan(rows, current, replace, &plan, &problem))
+    if (!MakeImportPlan(rows, current, replace, &plan, &problem))
         return Refuse(file, problem);
     if (trial) {
-        PrintOut(QStringLiteral("Essai, rien n'a été écrit : %1.").arg(Description(plan, replace, true)));
+        PrintOut(QStringLiteral("Essai, rien n'a été écrit : %1.").arg(DescribeImport(plan, replace, true)));
         return ExitOk;
     }
     if (plan.Changed == 0) {
@@ -238,24 +108,10 @@ int ImportInto(DataFiles &files, const RegisterPaths &paths, const QString &file
                                                     "registre d'avant est dans %1).").arg(Shown(paths, backup)));
         return ExitProblem;
     }
-    PrintOut(QStringLiteral("%1 : %2 ; sauvegarde d'avant dans %3.").arg(file, Description(plan, replace, false), Shown(paths, backup)));
-    RemoveOldCommandBackups(paths, BackupKind::BeforeImport, backup);
+    PrintOut(QStringLiteral("%1 : %2 ; sauvegarde d'avant dans %3.").arg(file, DescribeImport(plan, replace, false), Shown(paths, backup)));
+    if (const QString warning = RemoveOldCommandBackups(paths, BackupKind::BeforeImport, backup); !warning.isEmpty())
+        PrintError(warning);
     return ExitOk;
-}
-
-bool ReadFile(const QString &path, QByteArray *bytes, QString *reason)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = FileErrorText(file);
-        return false;
-    }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *reason = FileErrorText(file);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -284,7 +140,7 @@ int Importer(const QStringList &words)
         PrintError(QStringLiteral("Impossible de lire %1 : c'est un dossier, pas un fichier CSV.").arg(file));
         return ExitProblem;
     }
-    if (!ReadFile(file, &bytes, &reason)) {
+    if (!ReadImportFile(file, &bytes, &reason)) {
         PrintError(QStringLiteral("Impossible de lire le fichier %1 : %2.").arg(file, reason));
         return ExitProblem;
     }

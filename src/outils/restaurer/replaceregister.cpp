@@ -3,7 +3,7 @@
 
 #include "outils/common/console.h"
 #include "outils/common/register.h"
-#include "outils/sauvegarder/sauvegarder.h"
+#include "outils/sauvegarder/backup.h"
 #include "outils/sauvegarder/sauvegardes.h"
 #include "register/datafiles.h"
 #include "register/fileerror.h"
@@ -35,7 +35,8 @@ int ReplaceAfterBackup(const RegisterPaths &paths, BackupKind kind, const std::f
         FlushDataFiles(files);
         // Flushes the files and empties the journal.
         CloseDataFiles(files);
-        RemoveOldCommandBackups(paths, kind, *before);
+        if (const QString warning = RemoveOldCommandBackups(paths, kind, *before); !warning.isEmpty())
+            PrintError(warning);
         return ExitOk;
     } catch (const FileError &failure) {
         DiscardDataWrites(files);

@@ -3,11 +3,11 @@
 
 #include "outils/common/console.h"
 #include "outils/common/register.h"
+#include "outils/restaurer/backupfiles.h"
 #include "outils/restaurer/replaceregister.h"
 #include "outils/restaurer/restaurerjournal.h"
 #include "outils/restaurer/archiverestore.h"
 #include "outils/sauvegarder/sauvegardes.h"
-#include "register/boundedread.h"
 #include "register/fileerror.h"
 
 #include <QDir>
@@ -60,41 +60,6 @@ int ListBackups(const RegisterPaths &paths)
         PrintOut(QStringLiteral("  ") + name);
     PrintOut(QStringLiteral("Pour en remettre une : fichora-outils restaurer %1").arg(folders.first()));
     return ExitOk;
-}
-
-// The backup's folder: a name under SAUVEGARDES/, or a path to it; empty
-// when the name is not that of a backup (a folder left by a backup cut short).
-QString BackupFolder(const RegisterPaths &paths, const QString &chosen)
-{
-    if (!IsBackupName(QFileInfo(QDir::cleanPath(chosen)).fileName()))
-        return QString();
-    const QString underParent = paths.Folder + QStringLiteral("SAUVEGARDES/") + chosen;
-    return QFileInfo(underParent).isDir() ? underParent : QFileInfo(chosen).absoluteFilePath();
-}
-
-// A backup's files are a register's, of a few hundred kilobytes: one far
-// larger is none, and is not read whole.
-constexpr long long LargestRestoredFile = 64LL << 20;
-
-// The backup's two files, checked before anything is touched.
-bool ReadBackup(const RegisterPaths &paths, const QString &folder, QByteArray *data, QByteArray *marks)
-{
-    for (const auto &[name, bytes] : {std::pair<QString, QByteArray *>{QStringLiteral("VORNIKEL.DON"), data},
-                                      std::pair<QString, QByteArray *>{QStringLiteral("VORNIKEL.IMP"), marks}}) {
-        QString reason;
-        const Platform::ReadOutcome outcome = Platform::ReadWholeFile(folder + QLatin1Char('/') + name, LargestRestoredFile,
-                                                                      bytes, &reason);
-        if (outcome == Platform::ReadOutcome::Missing) {
-            PrintError(QStringLiteral("%1 manque dans la sauvegarde %2 : rien n'a été restauré.").arg(name, Shown(paths, folder)));
-            return false;
-        }
-        if (outcome != Platform::ReadOutcome::Read) {
-            PrintError(QStringLiteral("%1 de la sauvegarde %2 ne peut pas être lu (%3) : rien n'a été restauré.")
-                           .arg(name, Shown(paths, folder), reason));
-            return false;
-        }
-    }
-    return true;
 }
 
 int PutInPlace(const RegisterPaths &paths, const QString &folder, const QByteArray &data, const QByteArray &marks)
@@ -160,7 +125,10 @@ int Restaurer(const QStringList &words)
         return ExitProblem;
     }
     QByteArray data, marks;
-    if (!ReadBackup(paths, folder, &data, &marks))
+    QString problem;
+    if (!ReadBackupFiles(paths, folder, &data, &marks, &problem)) {
+        PrintError(problem);
         return ExitProblem;
+    }
     return PutInPlace(paths, folder, data, marks);
 }

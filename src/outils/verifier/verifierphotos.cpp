@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "outils/common/register.h"
 #include "outils/common/report.h"
-#include "outils/verifier/verifier.h"
+#include "outils/verifier/verifyregister.h"
 
 #include "photo/photofile.h"
 #include "register/constants.h"

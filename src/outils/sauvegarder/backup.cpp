@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "outils/sauvegarder/backup.h"
+
+#include "outils/common/readlock.h"
+#include "outils/common/register.h"
+#include "outils/sauvegarder/sauvegardes.h"
+#include "register/boundedread.h"
+#include "register/fileaccess.h"
+#include "register/fileerror.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString BackupParent(const RegisterPaths &paths)
+{
+    return paths.Folder + QStringLiteral("SAUVEGARDES");
+}
+
+// SAUVEGARDES/, made durable in the register folder the first time.
+bool MakeBackupParent(const RegisterPaths &paths, QString *error)
+{
+    const QString parent = BackupParent(paths);
+    QString reason;
+    if (QFileInfo(parent).isDir())
+        return true;
+    if (!Platform::MakeFolder(parent, &reason) || !Platform::SyncFolder(paths.Folder, &reason)) {
+        *error = QStringLiteral("Impossible de créer le dossier %1 : %2.").arg(Shown(paths, parent), reason);
+        return false;
+    }
+    return true;
+}
+
+// The register's files are small (the data file 208,520 bytes); one far
+// larger is no register's, and copying it every day would fill the disk.
+constexpr long long LargestCopiedFile = 64LL << 20;
+
+QByteArray ReadWhole(const QString &path, bool *ok, QString *reason)
+{
+    QByteArray bytes;
+    *ok = Platform::ReadWholeFile(path, LargestCopiedFile, &bytes, reason) == Platform::ReadOutcome::Read;
+    return bytes;
+}
+
+// Written, flushed and closed, each step checked, then read back: a copy that
+// is not the same is a failure.
+bool WriteCopy(const RegisterPaths &paths, const QString &target, const QByteArray &bytes, QString *error)
+{
+    QString reason;
+    int fd = Platform::CreateNew(target, &reason);
+    const bool written = fd >= 0 && Platform::WriteAt(fd, 0, bytes.constData(), bytes.size(), &reason)
+                         && Platform::SyncData(fd, &reason);
+    const bool closed = fd >= 0 && (written ? Platform::CloseChecked(fd, &reason) : (Platform::CloseFile(fd), false));
+    if (!written || !closed) {
+        *error = QStringLiteral("Impossible d'écrire %1 : %2.").arg(Shown(paths, target), reason);
+        return false;
+    }
+    bool ok = false;
+    if (ReadWhole(target, &ok, &reason) != bytes || !ok) {
+        *error = QStringLiteral("La copie %1 ne correspond pas à l'original.").arg(Shown(paths, target));
+        return false;
+    }
+    return true;
+}
+
+// The three files as they are between two commands of a writer.
+bool ReadSources(const RegisterPaths &paths, QByteArray sources[3], QString *error)
+{
+    int lock = -1;
+    try {
+        lock = HoldReadLock(paths);
+    } catch (const FileError &failure) {
+        *error = failure.Message;
+        return false;
+    }
+    const QString names[3] = {paths.DataPath, paths.MarkPath, paths.ConfigPath};
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        QString reason;
+        sources[i] = ReadWhole(names[i], &ok, &reason);
+        if (!ok) {
+            *error = QStringLiteral("Impossible de lire %1 : %2.").arg(Shown(paths, names[i]), reason);
+            ReleaseReadLock(lock);
+            return false;
+        }
+    }
+    ReleaseReadLock(lock);
+    return true;
+}
+
+// The file name in a backup of the register's data file, print-mark file and
+// configuration, 0 to 2.
+QString CopyName(const RegisterPaths &paths, int i)
+{
+    return QFileInfo(i == 0 ? paths.DataPath : i == 1 ? paths.MarkPath : paths.ConfigPath).fileName();
+}
+
+// The three copies in `folder`, and the folder, flushed.
+bool WriteCopies(const RegisterPaths &paths, const QString &folder, const QByteArray sources[3], QString *error)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!WriteCopy(paths, folder + QLatin1Char('/') + CopyName(paths, i), sources[i], error))
+            return false;
+    QString reason;
+    if (!Platform::SyncFolder(folder, &reason)) {
+        *error = QStringLiteral("Impossible d'enregistrer sur le disque le dossier %1 : %2.").arg(Shown(paths, folder), reason);
+        return false;
+    }
+    return true;
+}
+
+bool HoldsCopies(const RegisterPaths &paths, const QString &folder, const QByteArray sources[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        QString reason;
+        if (ReadWhole(folder + QLatin1Char('/') + CopyName(paths, i), &ok, &reason) != sources[i] || !ok)
+            return false;
+    }
+    return true;
+}
+
+// The folder takes its dated name only once all of it is on the disk; a
+// second in which one exists already gets -2, -3...
+bool NameBackup(const RegisterPaths &paths, BackupKind kind, const QString &temporary, QString *folder, QString *error)
+{
+    const QString stamp = BackupParent(paths) + QLatin1Char('/')
+                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+    QString reason;
+    for (int n = 1; n < 1000; ++n) {
+        *folder = (n == 1 ? stamp : stamp + QStringLiteral("-%1").arg(n)) + BackupSuffix(kind);
+        if (Platform::RenameNew(temporary, *folder, &reason))
+            break;
+        if (!QFileInfo::exists(*folder) || n == 999) {
+            *error = QStringLiteral("Impossible de nommer la sauvegarde %1 : %2.").arg(Shown(paths, *folder), reason);
+            folder->clear();
+            return false;
+        }
+    }
+    if (!Platform::SyncFolder(BackupParent(paths), &reason)) {
+        *error = QStringLiteral("Impossible d'enregistrer sur le disque le dossier %1 : %2.").arg(Shown(paths, BackupParent(paths)), reason);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Into a folder of its own that no one counts as a backup, each file
+// flushed, the folder flushed, then renamed to its dated name and SAUVEGARDES
+// flushed: a power cut at any moment leaves either no new backup or a whole one.
+bool BackupRegister(const RegisterPaths &paths, BackupKind kind, QString *folder, QString *error)
+{
+    folder->clear();
+    QByteArray sources[3];
+    if (!MakeBackupParent(paths, error) || !ReadSources(paths, sources, error))
+        return false;
+    RemoveAbandonedBackups(paths);
+    const QString temporary = BackupParent(paths) + QStringLiteral("/.en-cours-%1").arg(QCoreApplication::applicationPid());
+    QDir(temporary).removeRecursively();
+    QString reason;
+    if (!Platform::MakeFolder(temporary, &reason)) {
+        *error = QStringLiteral("Impossible de créer le dossier %1 : %2.").arg(Shown(paths, temporary), reason);
+        return false;
+    }
+    const bool ok = WriteCopies(paths, temporary, sources, error) && NameBackup(paths, kind, temporary, folder, error);
+    // Some file systems (FAT through FUSE) lose a folder's files when they
+    // rename it: the copies are then made again under the dated name.
+    if (ok && (HoldsCopies(paths, *folder, sources) || WriteCopies(paths, *folder, sources, error)))
+        return true;
+    // A half-made copy would pass for a good one later.
+    QDir(folder->isEmpty() ? temporary : *folder).removeRecursively();
+    folder->clear();
+    return false;
+}
+
+QString RemoveOldCommandBackups(const RegisterPaths &paths, BackupKind kind, const QString &newest)
+{
+    QString error;
+    if (!RemoveOldBackups(paths, kind, QFileInfo(newest).fileName(), KeptCommandBackups, &error))
+        return QStringLiteral("Attention : ") + error;
+    return QString();
+}
+
