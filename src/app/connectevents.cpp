@@ -8,6 +8,7 @@
 #include "features/numberhint.h"
 #include "features/photos.h"
 #include "features/printing.h"
+#include "features/registre/registremenu.h"
 #include "features/search.h"
 #include "features/startup.h"
 #include "platform/filedrops.h"
@@ -71,6 +72,8 @@ void OpenCardListMadeOnce(Form1 &window)
         CardListWindow *list = BuildCardList(window);
         On(window, list->Table, &QTableView::activated, GoToListedCard);
         On(window, list->Filter, &QLineEdit::returnPressed, GoToListedCard);
+        for (const RegisterTask &task : AddRegisterTasks(*list))
+            On(window, task.Action, &QAction::triggered, task.Command);
     }
     OpenCardList(window);
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/messages.h"
 #include "platform/printer.h"
+#include "platform/taskdialogs.h"
 #include "platform/testhooks.h"
+
 #include "register/fileaccess.h"
 
 namespace Platform {
@@ -15,6 +17,7 @@ void ResetTestHooks()
     ResetOpenDialogHooks();
     ResetPrintDialogHooks();
     ResetEditorHooks();
+    ResetTaskDialogHooks();
     TestHooks::SetFileHook(nullptr);
 }
 
