@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "outils/archiver/archiver.h"
 
-#include "outils/archiver/archivemembers.h"
-#include "outils/archiver/zipwrite.h"
+#include "outils/archiver/makearchive.h"
 #include "outils/common/console.h"
 #include "outils/common/output.h"
 #include "outils/common/recovery.h"
@@ -30,38 +29,6 @@ const char ArchiverHelp[] =
 
 namespace {
 
-// The title as a file name a memory stick formatted for Windows takes too.
-QString SafeTitle(const QString &title)
-{
-    QString safe;
-    for (const QChar c : title)
-        safe += c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c) ? QLatin1Char('-') : c;
-    safe = safe.simplified();
-    while (!safe.isEmpty() && (safe.startsWith(QLatin1Char('.')) || safe.startsWith(QLatin1Char('-'))))
-        safe.remove(0, 1);
-    safe.truncate(80);
-    while (!safe.isEmpty() && (safe.endsWith(QLatin1Char('.')) || safe.endsWith(QLatin1Char(' '))))
-        safe.chop(1);
-    return safe.isEmpty() ? QStringLiteral("Fichora") : safe;
-}
-
-// A name no file has yet: two archives in the same second get -2, -3...
-QString ArchiveName(const QString &folder, const QString &title)
-{
-    const QString stem = SafeTitle(title) + QLatin1Char('-')
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
-    QString name = stem + QStringLiteral(".zip");
-    for (int n = 2; QFileInfo::exists(folder + QLatin1Char('/') + name) && n < 1000; ++n)
-        name = stem + QStringLiteral("-%1.zip").arg(n);
-    return name;
-}
-
-QString Megabytes(qint64 bytes)
-{
-    const double mo = double(bytes) / 1e6;
-    return QLocale(QLocale::French).toString(mo, 'f', mo < 10 ? 1 : 0);
-}
-
 void ShowArchiveProgress(qint64 done, qint64 total)
 {
     static qint64 shown = -1;
@@ -69,54 +36,6 @@ void ShowArchiveProgress(qint64 done, qint64 total)
         return;
     shown = done / 1000000;
     ShowProgress(QStringLiteral("Archive : %1 Mo sur %2 Mo").arg(Megabytes(done), Megabytes(total)));
-}
-
-// The folder's refusal, or nothing: the archive may not land among the
-// photos it holds, nor among the register's own files.
-QString FolderRefusal(const RegisterPaths &paths, const QString &folder)
-{
-    if (!QFileInfo(folder).isDir())
-        return QStringLiteral("Le dossier %1 n'existe pas.").arg(folder);
-    const QString followed = FollowedPath(folder) + QLatin1Char('/');
-    if (followed.startsWith(FollowedPath(paths.PhotoFolder) + QLatin1Char('/')))
-        return QStringLiteral("Refusé : %1 est dans PHOTOS/, que l'archive contient ; choisissez un autre dossier.").arg(folder);
-    if (IsRegisterFile(paths, folder + QStringLiteral("/archive.zip")))
-        return QStringLiteral("Refusé : %1 est dans SAUVEGARDES/, qui est au registre ; choisissez un autre dossier.").arg(folder);
-    return QString();
-}
-
-// The register's files as they stand between two commands, the journal's
-// commands finished first.
-bool ReadRegister(const RegisterPaths &paths, QList<ArchiveMember> *members, bool *busy, QString *error)
-{
-    try {
-        *busy = RecoverInterruptedWrite(paths) == Recovery::Busy;
-    } catch (const FileError &failure) {
-        *error = failure.Message + QStringLiteral("\nLe journal VORNIKEL.JNL n'a pas pu être repris.");
-        return false;
-    }
-    return ReadRegisterMembers(paths, members, error);
-}
-
-int WriteArchive(const RegisterPaths &paths, const QString &target, QList<ArchiveMember> *members)
-{
-    OutputFile output;
-    OutputRefusal refusal;
-    if (!OpenOutput(paths, target, target, QStringLiteral("~/"), &output, &refusal)) {
-        PrintError(refusal.Message);
-        return refusal.Status;
-    }
-    QString error;
-    const bool ok = WriteZip(output.Fd, members, ShowArchiveProgress, &error) && CheckZip(output.Fd, *members, &error)
-                    && CommitOutput(&output, &error);
-    EndProgress();
-    if (!ok) {
-        DiscardOutput(&output);
-        PrintError(error + QStringLiteral("\nAucune archive n'a été faite."));
-        return ExitProblem;
-    }
-    PrintOut(QStringLiteral("Archive faite : %1 (%2 Mo)").arg(target, Megabytes(QFileInfo(target).size())));
-    return ExitOk;
 }
 
 } // namespace
@@ -128,12 +47,7 @@ int Archiver(const QStringList &words)
         return ExitUsage;
     const RegisterPaths paths = CurrentRegister();
     const QString folder = arguments.Positional.isEmpty() ? QDir::homePath() : arguments.Positional.at(0);
-    for (const QString &needed : {paths.ConfigPath, paths.DataPath})
-        if (!QFileInfo::exists(needed)) {
-            PrintError(QStringLiteral("Le fichier %1 est introuvable : lancez la commande depuis le dossier du registre.").arg(Shown(paths, needed)));
-            return ExitProblem;
-        }
-    const QString refusal = FolderRefusal(paths, folder);
+    const QString refusal = ArchiveRefusal(paths, folder);
     if (!refusal.isEmpty()) {
         PrintError(refusal);
         return ExitProblem;
@@ -141,20 +55,23 @@ int Archiver(const QStringList &words)
     Configuration config;
     if (!LoadRegisterConfiguration(paths, &config))
         return ExitProblem;
-    QList<ArchiveMember> members;
-    bool busy = false;
+    ArchiveWork work;
     QString error;
-    if (!ReadRegister(paths, &members, &busy, &error)) {
-        PrintError(error + QStringLiteral("\nAucune archive n'a été faite."));
+    if (!PrepareArchive(paths, folder, config.Value(LineTitle), &work, &error)) {
+        PrintError(error);
         return ExitProblem;
     }
-    QStringList skipped;
-    members += PhotoMembers(paths, &skipped);
-    for (const QString &name : skipped)
+    for (const QString &name : work.Skipped)
         PrintError(QStringLiteral("Laissé hors de l'archive (ce n'est pas un fichier) : %1").arg(name));
-    const QString target = QDir::cleanPath(folder + QLatin1Char('/') + ArchiveName(folder, config.Value(LineTitle)));
-    const int status = WriteArchive(paths, target, &members);
-    if (busy && status == ExitOk)
+    int status = ExitProblem;
+    const bool made = WriteArchive(paths, &work, ShowArchiveProgress, &status, &error);
+    EndProgress();
+    if (!made) {
+        PrintError(error);
+        return status;
+    }
+    PrintOut(QStringLiteral("Archive faite : %1 (%2 Mo)").arg(work.Target, Megabytes(QFileInfo(work.Target).size())));
+    if (work.Busy)
         PrintOut(QStringLiteral("Le registre est ouvert dans Fichora : la fiche affichée y est telle qu'à son dernier enregistrement."));
-    return status;
+    return ExitOk;
 }
