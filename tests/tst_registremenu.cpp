@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -205,6 +206,34 @@ private slots:
                 beforeRestore = name;
         QVERIFY(!beforeRestore.isEmpty());
         QCOMPARE(folder.Read(QStringLiteral("SAUVEGARDES/") + beforeRestore + QStringLiteral("/VORNIKEL.DON")), typed);
+    }
+
+    // The catalogue of the marked cards is written where asked and opened in
+    // the viewer; the archive lands in the chosen folder and the message says
+    // where and how big.
+    void catalogueAndArchive()
+    {
+        RegisterFolder folder;
+        WriteRegister(folder);
+        QTemporaryDir elsewhere;
+        auto window = WindowWithList();
+        Platform::AnswerNextOptions(Platform::TaskOptions{true, 4});
+        Platform::AnswerNextWriteDialog(elsewhere.filePath(QStringLiteral("sinistre.pdf")));
+        Trigger(*window, QStringLiteral("Catalogue PDF…"));
+        QCOMPARE(Platform::OpenedDocuments(), QStringList{elsewhere.filePath(QStringLiteral("sinistre.pdf"))});
+        QFile pdf(elsewhere.filePath(QStringLiteral("sinistre.pdf")));
+        QVERIFY(pdf.open(QIODevice::ReadOnly) && pdf.read(5) == "%PDF-");
+
+        Platform::AnswerNextFolderDialog(elsewhere.path());
+        Trigger(*window, QStringLiteral("Archiver le registre…"));
+        const QStringList zips = QDir(elsewhere.path()).entryList({"*.zip"});
+        QCOMPARE(zips.size(), 1);
+        QVERIFY2(LastMessage().startsWith(QStringLiteral("Archive faite : ")) && LastMessage().contains(zips.first())
+                     && LastMessage().contains(QStringLiteral(" Mo)")),
+                 qPrintable(LastMessage()));
+        const Outcome trial = Run(folder, {"restaurer", elsewhere.filePath(zips.first()), "--essai"});
+        QCOMPARE(trial.Status, 0);
+        QVERIFY2(trial.Text().contains(QStringLiteral("Fiches : 0 changées, 0 vidées, 0 remplies.")), qPrintable(trial.Text()));
     }
 };
 

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -48,6 +50,7 @@ struct NextAnswer
 NextAnswer<QString> WriteAnswer, FolderAnswer;
 NextAnswer<int> ChoiceAnswer;
 NextAnswer<bool> QuestionAnswer;
+NextAnswer<TaskOptions> OptionsAnswer;
 
 std::optional<QString> NonEmpty(const QString &path)
 {
@@ -97,6 +100,36 @@ std::optional<int> ChooseAmong(QWidget *parent, const QString &title, const QStr
 void AnswerNextChoice(const std::optional<int> &answer)
 {
     ChoiceAnswer.Set(answer);
+}
+
+std::optional<TaskOptions> ChooseOptions(QWidget *parent, const QString &title, const QString &check, const QString &choiceLabel,
+                                         const QStringList &choices)
+{
+    std::optional<TaskOptions> answer;
+    if (OptionsAnswer.Take(&answer))
+        return answer;
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    auto *layout = new QFormLayout(&dialog);
+    auto *box = new QCheckBox(check);
+    box->setAccessibleName(check);
+    layout->addRow(box);
+    auto *choice = new QComboBox;
+    choice->addItems(choices);
+    choice->setAccessibleName(choiceLabel);
+    layout->addRow(choiceLabel, choice);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    layout->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return TaskOptions{box->isChecked(), choice->currentIndex()};
+}
+
+void AnswerNextOptions(const std::optional<TaskOptions> &answer)
+{
+    OptionsAnswer.Set(answer);
 }
 
 std::optional<bool> AskAfterShowing(QWidget *parent, const QString &title, const std::function<QString(bool)> &text,
@@ -197,6 +230,7 @@ void ResetTaskDialogHooks()
     FolderAnswer = {};
     ChoiceAnswer = {};
     QuestionAnswer = {};
+    OptionsAnswer = {};
     OpenedDocuments().clear();
 }
 

@@ -32,6 +32,17 @@ void AnswerNextFolderDialog(const std::optional<QString> &answer);
 std::optional<int> ChooseAmong(QWidget *parent, const QString &title, const QString &label, const QStringList &items);
 void AnswerNextChoice(const std::optional<int> &answer);
 
+// A check box and a choice in a list, set before a task starts: their state
+// when accepted, nothing when cancelled.
+struct TaskOptions
+{
+    bool Checked = false;
+    int Choice = 0;
+};
+std::optional<TaskOptions> ChooseOptions(QWidget *parent, const QString &title, const QString &check, const QString &choiceLabel,
+                                         const QStringList &choices);
+void AnswerNextOptions(const std::optional<TaskOptions> &answer);
+
 // Shows `text(option)` and asks: `accept` goes on, Cancel gives nothing.
 // With an `option` caption, a check box under the text changes it, and the
 // text follows the box; the answer is the box's state (false without one).

@@ -19,7 +19,9 @@ std::vector<RegisterTask> AddRegisterTasks(CardListWindow &list)
         {"Importer d'un tableur…", ImportFromSpreadsheet, true},
         {"Sauvegarder maintenant", BackUpNow, false},
         {"Restaurer une sauvegarde…", RestoreFromBackup, true},
-        {"Vérifier le registre", CheckRegister, false},
+        {"Vérifier le registre", CheckRegister, true},
+        {"Catalogue PDF…", MakeCatalogue, false},
+        {"Archiver le registre…", ArchiveRegister, false},
     };
     std::vector<RegisterTask> tasks;
     for (const auto &item : items) {

@@ -23,3 +23,8 @@ void BackUpNow(Form1 &window);
 void RestoreFromBackup(Form1 &window);
 // « Vérifier le registre »: the report in a window.
 void CheckRegister(Form1 &window);
+// « Catalogue PDF… »: the PDF of `fichora-outils catalogue`, then opened in
+// the desktop's viewer.
+void MakeCatalogue(Form1 &window);
+// « Archiver le registre… »: the ZIP of `fichora-outils archiver` in a folder.
+void ArchiveRegister(Form1 &window);
