@@ -294,6 +294,8 @@ private slots:
         QCOMPARE(window->Text[2]->text(), QString());
         QCOMPARE(window->Undo->text(), QStringLiteral("Annuler le retour à une version de la fiche 6"));
 
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
         Key(window->HScroll1, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Files(folder), latest);
         QCOMPARE(window->Text[2]->text(), QStringLiteral("deux"));
@@ -326,10 +328,12 @@ private slots:
         QVERIFY(table->model()->index(1, changed).data().toString().isEmpty());
 
         // Undone from the list's menu, the list follows.
-        window->Undo->trigger();
-        QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("10"));
         const int field2 = 3;
-        QCOMPARE(table->model()->index(0, field2).data().toString(), QString());
+        QCOMPARE(table->model()->index(0, field2).data().toString(), QStringLiteral("changée"));
+        list->EditMenu->actions().first()->trigger();
+        const QModelIndexList card = table->model()->match(table->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("10"));
+        QCOMPARE(card.size(), 1);
+        QCOMPARE(card.first().siblingAtColumn(field2).data().toString(), QString());
     }
 };
 

@@ -39,7 +39,7 @@ const KindWords Words[] = {
 KindWords WordsOf(const QString &kind)
 {
     for (const KindWords &words : Words)
-        if (kind == QLatin1String(words.Kind))
+        if (kind == QString::fromUtf8(words.Kind))
             return words;
     return {"", "la ", "commande", true, true};
 }
