@@ -198,11 +198,15 @@ private slots:
         QVERIFY(!list->isVisible());
         QVERIFY(window->isVisible());
 
-        // The record-number frame's context menu holds the one action.
+        // The record-number frame's context menu holds the list, then the
+        // register history's items (greyed, with nothing done yet).
         QCOMPARE(window->Frame1->contextMenuPolicy(), Qt::ActionsContextMenu);
-        QCOMPARE(window->Frame1->actions().size(), 1);
+        QStringList items;
+        for (const QAction *action : window->Frame1->actions())
+            items << action->text();
+        QCOMPARE(items, QStringList({QStringLiteral("Liste des fiches (Ctrl+L)"), QStringLiteral("Annuler"),
+                                     QStringLiteral("Rétablir"), QStringLiteral("Historique de la fiche…")}));
         QAction *item = window->Frame1->actions().first();
-        QCOMPARE(item->text(), QStringLiteral("Liste des fiches (Ctrl+L)"));
         item->trigger();
         QVERIFY(list->isVisible());
 
@@ -562,12 +566,18 @@ private slots:
         supplier->trigger();
         QVERIFY(!list->Table->isColumnHidden(Column(*list, "Fournisseur")));
 
+        // « Modifiée le », the last, waits to be chosen; the one before it is
+        // then the last shown, which stays.
+        const int changed = int(entries.size()) - 1;
+        QCOMPARE(entries[changed]->text(), QStringLiteral("Modifiée le"));
+        QVERIFY(!entries[changed]->isChecked());
+        QVERIFY(list->Table->isColumnHidden(changed));
         for (QAction *entry : entries)
             entry->setChecked(false);
-        QCOMPARE(entries.last()->isChecked(), true);
-        QVERIFY(!list->Table->isColumnHidden(int(entries.size()) - 1));
-        for (int c = 0; c + 1 < int(entries.size()); ++c)
-            QVERIFY(list->Table->isColumnHidden(c));
+        QCOMPARE(entries[changed - 1]->isChecked(), true);
+        QVERIFY(!list->Table->isColumnHidden(changed - 1));
+        for (int c = 0; c < int(entries.size()); ++c)
+            QCOMPARE(list->Table->isColumnHidden(c), c != changed - 1);
     }
 
     // The columns shown, their widths and the sort come back at the next

@@ -5,14 +5,17 @@
 #include "features/cardlist/cardlistwindow.h"
 #include "features/configmenu.h"
 #include "features/deleterestore.h"
+#include "features/historydialog.h"
 #include "features/numberhint.h"
 #include "features/photos.h"
 #include "features/printing.h"
 #include "features/registre/registremenu.h"
 #include "features/search.h"
 #include "features/startup.h"
+#include "features/undo.h"
 #include "platform/filedrops.h"
 #include "platform/twips.h"
+#include "platform/undokeys.h"
 #include "platform/windowstate.h"
 #include "services/handlers.h"
 #include "window/form1.h"
@@ -21,6 +24,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -30,8 +34,23 @@ namespace {
 // is over, an open list of the cards shows the register as it now stands.
 void AfterCommand(Form1 &window)
 {
-    if (window.HandlerDepth == 0)
-        RunHandler(window, [&] { RefreshCardList(window); });
+    if (window.HandlerDepth != 0)
+        return;
+    RunHandler(window, [&] { RefreshCardList(window); });
+    ShowUndoItems(window);
+}
+
+// « Annuler », « Rétablir » and « Historique de la fiche… » run their
+// commands themselves: each may store the typing on screen first, as a
+// command of its own.
+void OnHistoryItem(Form1 &window, QAction *item, void (*command)(Form1 &))
+{
+    QObject::connect(item, &QAction::triggered, &window, [&window, command] {
+        if (window.HandlerDepth != 0)
+            return;
+        command(window);
+        AfterCommand(window);
+    });
 }
 
 // The command runs under RunHandler, at once, in the thread that changed the
@@ -74,6 +93,8 @@ void OpenCardListMadeOnce(Form1 &window)
         On(window, list->Filter, &QLineEdit::returnPressed, GoToListedCard);
         for (const RegisterTask &task : AddRegisterTasks(*list))
             On(window, task.Action, &QAction::triggered, task.Command);
+        list->EditMenu->addActions({window.Undo, window.Redo, window.CardHistory});
+        Platform::KeepUndoKeysForOwnTyping(list->Filter);
     }
     OpenCardList(window);
 }
@@ -105,9 +126,18 @@ void ConnectEvents(Form1 &window)
     On(window, &window, &Form1::Image1Clicked, Image1Click);
 
     On(window, window.CardList, &QAction::triggered, OpenCardListMadeOnce);
+    OnHistoryItem(window, window.Undo, UndoClick);
+    OnHistoryItem(window, window.Redo, RedoClick);
+    OnHistoryItem(window, window.CardHistory, ShowCardHistory);
+    for (int f = 1; f <= FieldsPerRecord; ++f)
+        Platform::KeepUndoKeysForOwnTyping(window.Text[f]);
+    Platform::KeepUndoKeysForOwnTyping(window.Text12);
 
     // These read no file: they run as the text changes, typed or shown.
     QObject::connect(window.Text12, &QLineEdit::textChanged, &window, [&window] { ClearNotFound(window); });
+    // What « Annuler » would undo first is the typing on screen.
+    for (int f = 1; f <= FieldsPerRecord; ++f)
+        QObject::connect(window.Text[f], &QLineEdit::textEdited, &window, [&window] { ShowUndoItems(window); });
     for (const int f : {QuantityField, AmountField})
         QObject::connect(window.Text[f], &QLineEdit::textChanged, &window, [&window, f] { ShowNumberHint(window, f); });
 
@@ -121,5 +151,6 @@ void ConnectEvents(Form1 &window)
     // Picture files dropped anywhere on the window are added to the shown record.
     Platform::AcceptFileDrops(&window, Platform::IsPictureFile, [&window](const QStringList &paths) {
         RunHandler(window, [&] { DropPhotos(window, paths); });
+        AfterCommand(window);
     });
 }

@@ -5,6 +5,8 @@
 #include "features/photos.h"
 #include "features/recordview.h"
 #include "register/constants.h"
+#include "register/history.h"
+#include "services/commandname.h"
 #include "window/form1.h"
 
 #include <QCheckBox>
@@ -78,7 +80,9 @@ void ApplyDeleteMode(Form1 &window)
 
 void DeleteClick(Form1 &window)
 {
-    if (window.Efface1->isChecked())
+    const bool clearMode = window.Efface1->isChecked();
+    NameWindowCommand(window, clearMode ? CommandKind::Clear : CommandKind::Delete, ShownRecordNumber(window));
+    if (clearMode)
         ClearIntoSpare(window);
     else
         DeleteAndShift(window);
@@ -88,6 +92,7 @@ void DeleteClick(Form1 &window)
 // can be restored again. Unsaved edits of the shown record are dropped.
 void RestoreClick(Form1 &window)
 {
+    NameWindowCommand(window, CommandKind::Restore, ShownRecordNumber(window));
     const int shown = window.CurrentSlot;
     window.CurrentSlot = SlotOfRecord(SpareRecord);
     ShowRecord(window);

@@ -11,6 +11,8 @@
 #include "register/fileaccess.h"
 #include "register/photolist.h"
 #include "services/handlers.h"
+#include "register/history.h"
+#include "services/commandname.h"
 #include "window/form1.h"
 
 #include <QDir>
@@ -200,6 +202,7 @@ void AddPhoto(Form1 &window)
     const std::optional<QString> path = Platform::ChooseFileToOpen(&window, window.PhotoFolder);
     if (!path || !AppendPhotoFile(window, *path))
         return;
+    NameWindowCommand(window, CommandKind::Photo, ShownRecordNumber(window));
     StoreRecord(window);
     ShowPhotos(window);
 }
@@ -214,6 +217,7 @@ void DropPhotos(Form1 &window, const QStringList &paths)
     }
     if (!added)
         return;
+    NameWindowCommand(window, CommandKind::Photo, ShownRecordNumber(window));
     StoreRecord(window);
     ShowPhotos(window);
 }

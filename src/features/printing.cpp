@@ -7,6 +7,8 @@
 #include "platform/printer.h"
 #include "register/emptyrecord.h"
 #include "register/fileerror.h"
+#include "register/history.h"
+#include "services/commandname.h"
 #include "window/form1.h"
 
 #include <QCheckBox>
@@ -131,6 +133,7 @@ void PrintRecords(Form1 &window)
     if (!Platform::ShowPrintDialog(&window, printer))
         return;
     // What the user typed is printed and kept.
+    NameWindowCommand(window, CommandKind::Typing, ShownRecordNumber(window));
     StoreRecord(window);
     const int remembered = window.CurrentSlot;
     try {
@@ -151,6 +154,7 @@ void PrintRecords(Form1 &window)
 
 void ImpYNClick(Form1 &window)
 {
+    NameWindowCommand(window, CommandKind::PrintMark, ShownRecordNumber(window));
     StoreRecord(window);
 }
 
@@ -163,6 +167,7 @@ void ImpTClick(Form1 &window)
         return;
     }
     window.ImpYN->setEnabled(true);
+    NameWindowCommand(window, CommandKind::PrintMark, -1);
     StoreRecord(window);
     ResetPrintMarks(window.Files);
     ShowRecord(window);

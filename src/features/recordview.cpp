@@ -39,11 +39,30 @@ void StoreRecord(Form1 &window)
         if (stored != window.Text[f]->text())
             window.Text[f]->setText(stored);
     }
+    WriteRecord(window.Files, ShownRecordNumber(window), RecordAsShown(window));
+}
+
+RecordData RecordAsShown(const Form1 &window)
+{
     RecordData data;
-    for (int f = 1; f <= FieldsPerRecord; ++f)
-        data.Fields[f - 1] = window.Text[f]->text();
+    for (int f = 1; f <= FieldsPerRecord; ++f) {
+        const QString text = window.Text[f]->text();
+        data.Fields[f - 1] = f == QuantityField || f == AmountField ? StoredNumberText(text) : text;
+    }
     data.Mark = window.ImpYN->isChecked() ? 1 : 0;
-    WriteRecord(window.Files, ShownRecordNumber(window), data);
+    return data;
+}
+
+bool TypingWaits(const Form1 &window)
+{
+    const RecordData shown = RecordAsShown(window);
+    const RecordData stored = ReadRecord(window.Files, ShownRecordNumber(window));
+    if (shown.Mark != stored.Mark)
+        return true;
+    for (int f = 0; f < FieldsPerRecord; ++f)
+        if (shown.Fields[f] != stored.Fields[f])
+            return true;
+    return false;
 }
 
 void ClearRecord(Form1 &window)

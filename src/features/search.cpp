@@ -6,6 +6,8 @@
 #include "platform/messages.h"
 #include "register/constants.h"
 #include "services/handlers.h"
+#include "register/history.h"
+#include "services/commandname.h"
 #include "window/form1.h"
 
 #include <QCheckBox>
@@ -95,6 +97,7 @@ void ClearNotFound(Form1 &window)
 void SearchClick(Form1 &window)
 {
     ClearNotFound(window);
+    NameWindowCommand(window, CommandKind::Typing, ShownRecordNumber(window));
     StoreRecord(window);
     const qint16 origin = qint16(window.HScroll1->value());
     if (!window.Text12->text().isEmpty())

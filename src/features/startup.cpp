@@ -6,11 +6,14 @@
 #include "features/photos.h"
 #include "features/readconfiguration.h"
 #include "features/recordview.h"
+#include "features/undo.h"
 #include "platform/closequestion.h"
 #include "platform/lockholder.h"
 #include "platform/pictures.h"
 #include "platform/windowstate.h"
 #include "services/handlers.h"
+#include "register/history.h"
+#include "services/commandname.h"
 #include "window/form1.h"
 #include "register/recovery.h"
 
@@ -106,6 +109,7 @@ bool Startup(Form1 &window)
         ShowPhotos(window);
     });
     window.RegisterShown = !window.Ended;
+    ShowUndoItems(window);
     return !window.Ended;
 }
 
@@ -113,6 +117,7 @@ void Navigate(Form1 &window, int position)
 {
     window.HScroll2->hide();
     SetFromProgram(window, window.HScroll2, 0);
+    NameWindowCommand(window, CommandKind::Typing, ShownRecordNumber(window));
     StoreRecord(window);
     window.CurrentSlot = SlotOfRecord(position);
     window.Record->setText(QString::number(position + 1));
@@ -124,6 +129,7 @@ void Navigate(Form1 &window, int position)
 
 void Refresh(Form1 &window)
 {
+    NameWindowCommand(window, CommandKind::Typing, ShownRecordNumber(window));
     StoreRecord(window);
     ComputeTotal(window);
     ShowPhotos(window);
@@ -135,7 +141,10 @@ void StoreBeforeClosing(Form1 &window)
     if (window.ShutDown || window.Files.DataFd < 0)
         return;
     for (;;) {
-        const std::optional<FileError> failure = TryHandler(window, [&] { StoreRecord(window); });
+        const std::optional<FileError> failure = TryHandler(window, [&] {
+            NameWindowCommand(window, CommandKind::Typing, ShownRecordNumber(window));
+            StoreRecord(window);
+        });
         if (!failure)
             return;
         switch (Platform::AskCloseWithoutStoring(&window, failure->Message)) {

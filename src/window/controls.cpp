@@ -217,6 +217,18 @@ void BuildScrollBarsAndPictures(Form1 &window)
     Paint(window.Label2, FieldFrameColour, QColor(255, 0, 0));
 }
 
+// An item of the record-number frame's menu, whose keys work wherever the
+// focus is in the window; its accessible name is its text.
+QAction *MakeFrameAction(Form1 &window, const char *name, const QString &text, const QList<QKeySequence> &keys)
+{
+    auto *action = new QAction(text, window.Frame1);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    window.Frame1->addAction(action);
+    return action;
+}
+
 void BuildMenu(Form1 &window)
 {
     window.Cfg = new QMenu(QStringLiteral("&Configuration"), &window);
@@ -233,7 +245,26 @@ void BuildMenu(Form1 &window)
     window.CardList->setShortcutContext(Qt::WindowShortcut);
     window.CardList->setShortcutVisibleInContextMenu(false);
     window.Frame1->addAction(window.CardList);
+
+    // Greyed until the register's history says what they would undo or redo.
+    window.Undo = MakeFrameAction(window, "Undo", QStringLiteral("Annuler"), {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    window.Redo = MakeFrameAction(window, "Redo", QStringLiteral("Rétablir"),
+                                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    window.CardHistory = MakeFrameAction(window, "CardHistory", QStringLiteral("Historique de la fiche…"), {});
+    window.Undo->setEnabled(false);
+    window.Redo->setEnabled(false);
     window.Frame1->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void BuildNotice(Form1 &window)
+{
+    window.Notice = Make<QLabel>(window, "Notice", 6885, 7200, 4830, 630);
+    window.Notice->setAlignment(Qt::AlignCenter);
+    window.Notice->setWordWrap(true);
+    window.Notice->setFrameStyle(QFrame::Box | QFrame::Plain);
+    window.Notice->setAutoFillBackground(true);
+    Paint(window.Notice, QColor(255, 255, 204), QColor(0, 0, 0));
+    window.Notice->hide();
 }
 
 // The captions come from the configuration and may say little; these say
@@ -281,6 +312,7 @@ void BuildControls(Form1 &window)
     BuildCommands(window);
     BuildScrollBarsAndPictures(window);
     BuildMenu(window);
+    BuildNotice(window);
     SetToolTips(window);
     SetTabOrder(window);
 }

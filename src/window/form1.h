@@ -71,6 +71,16 @@ public:
     // « Liste des fiches »: Ctrl+L anywhere in the window, and the one item of
     // the record-number frame's context menu.
     QAction *CardList = nullptr;
+    // « Annuler », « Rétablir » and « Historique de la fiche… » of the register's
+    // history, items of the same menu (and of the list's « Édition »); the
+    // keys of the first two work wherever the focus is in the window, unless
+    // a text box has typing of its own to undo or redo.
+    QAction *Undo = nullptr;
+    QAction *Redo = nullptr;
+    QAction *CardHistory = nullptr;
+    // A short line over the credit, shown a few seconds after a command says
+    // what it did (« Suppression de la fiche 7 annulée »).
+    QLabel *Notice = nullptr;
 
     // The open register -------------------------------------------------------
 

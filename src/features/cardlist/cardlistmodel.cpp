@@ -78,6 +78,7 @@ void CardListModel::Load(const DataFiles &files)
 {
     bool changed = false;
     m_cards = ReadCards(files, m_cards, &changed);
+    ReadLastChanges(files, m_cards, &changed);
     if (!changed)
         return;
     Arrange();
@@ -237,6 +238,8 @@ QVariant CardListModel::Text(const Card &card, int column) const
         return AmountText(card);
     case ColumnKind::Mark:
         return card.Data.Mark != 0 ? QStringLiteral("oui") : QString();
+    case ColumnKind::Changed:
+        return ChangedText(card);
     case ColumnKind::Photo:
         break;
     }
@@ -299,6 +302,8 @@ QVariant CardListModel::headerData(int section, Qt::Orientation orientation, int
         return QStringLiteral("Montant");
     case ColumnKind::Mark:
         return m_labels.MarkCaption;
+    case ColumnKind::Changed:
+        return QStringLiteral("Modifiée le");
     }
     return QVariant();
 }

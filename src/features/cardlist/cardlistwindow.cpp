@@ -63,6 +63,8 @@ void BuildTable(CardListWindow &list)
     // Card order until a column title is clicked.
     table->horizontalHeader()->setSortIndicator(NumberColumn, Qt::AscendingOrder);
     table->setSortingEnabled(true);
+    // Shown only once chosen among the columns.
+    table->setColumnHidden(ChangedColumn, true);
     BuildColumnChoice(*table);
 }
 

@@ -94,6 +94,14 @@ std::vector<int> SortedRecords(const std::vector<Card> &cards, std::vector<int> 
         SortByKey(records, keys, order);
         return records;
     }
+    case ColumnKind::Changed: {
+        // A card whose change the history does not know comes before all others.
+        std::vector<qint64> keys(n);
+        for (size_t r = 0; r < n; ++r)
+            keys[r] = cards[r].Changed.isValid() ? cards[r].Changed.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        SortByKey(records, keys, order);
+        return records;
+    }
     case ColumnKind::Photo:
         SortByText(cards, records, PhotoField, order);
         return records;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "features/cardlist/cards.h"
 
+#include "register/history.h"
+
 #include "register/emptyrecord.h"
 #include "register/photolist.h"
 
@@ -115,4 +117,20 @@ QString AmountText(const Card &card)
 QString TotalLine(const QString &prefix, const TotalSum &sum)
 {
     return prefix + FrenchAmount(TotalText(sum));
+}
+
+void ReadLastChanges(const DataFiles &files, std::vector<Card> &cards, bool *changed)
+{
+    const std::vector<QDateTime> times = LastChanged(files);
+    for (size_t r = 0; r < cards.size() && r < times.size(); ++r) {
+        if (cards[r].Changed == times[r])
+            continue;
+        cards[r].Changed = times[r];
+        *changed = true;
+    }
+}
+
+QString ChangedText(const Card &card)
+{
+    return card.Changed.isValid() ? card.Changed.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
 }

@@ -4,6 +4,7 @@
 #include "register/datafiles.h"
 #include "register/total.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 
@@ -23,12 +24,19 @@ struct Card
     TotalSum Amount;                      // quantity x price as the total counts it
     bool Counted = false;                 // false when the price begins with a blank
     double Price = 0;                     // the price read as the total reads it
+    QDateTime Changed;                    // the last command that changed it; invalid when unknown
 };
 
 // Records 0 to 399 read in one go; cards equal to those in `previous` (same
 // record, same data) are taken from it unchanged. `changed` tells whether any
 // card differs from `previous`.
 std::vector<Card> ReadCards(const DataFiles &files, const std::vector<Card> &previous, bool *changed);
+// Each card's last change as the register's history holds it; `changed` is
+// set when one differs from what the cards held.
+void ReadLastChanges(const DataFiles &files, std::vector<Card> &cards, bool *changed);
+
+// "13/12/2026 15:20", in local time; empty when unknown.
+QString ChangedText(const Card &card);
 
 // A text as the filter compares it: upper-cased by the user's language,
 // without its accents, « Œ » and « Æ » written out, so that « tres » finds
