@@ -26,6 +26,7 @@ namespace {
 
 const QString ExportTitle = QStringLiteral("Exporter vers un tableur");
 const QString ImportTitle = QStringLiteral("Importer d'un tableur");
+constexpr qsizetype LargeFile = 64 * 1024;
 
 // The rows of the file, checked against the configuration; false once told.
 bool ReadRows(Form1 &window, const QString &file, const Configuration &config, ImportedRows *rows)
@@ -37,9 +38,17 @@ bool ReadRows(Form1 &window, const QString &file, const Configuration &config, I
                                                       .arg(file, reason.isEmpty() ? QStringLiteral("c'est un dossier") : reason));
         return false;
     }
-    const CsvTable table = ReadCsvTable(bytes);
-    if (table.Ok)
-        *rows = RowsFromTable(table, FieldCaptions(config), NumberForm::Comma);
+    CsvTable table;
+    const auto read = [&] {
+        table = ReadCsvTable(bytes);
+        if (table.Ok)
+            *rows = RowsFromTable(table, FieldCaptions(config), NumberForm::Comma);
+    };
+    // A file that takes a moment to check is read while the windows repaint.
+    if (bytes.size() > LargeFile)
+        Platform::RunWithBusyProgress(DialogParent(window), QStringLiteral("Lecture de %1…").arg(QDir::toNativeSeparators(file)), read);
+    else
+        read();
     const QString problem = !table.Ok ? TableProblem(table) : rows->Ok ? QString() : rows->Problem;
     if (problem.isEmpty())
         return true;
