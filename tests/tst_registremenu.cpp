@@ -9,6 +9,7 @@
 #include "testsupport.h"
 #include "window/form1.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -47,9 +48,12 @@ private:
     {
         auto *list = window.findChild<CardListWindow *>();
         QVERIFY(list);
-        for (QAction *action : list->RegisterMenu->actions()) {
-            if (action->text() == text) {
-                QCOMPARE(action->property("accessibleName").toString(), text);
+        QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(list->RegisterMenu);
+        QVERIFY(menu);
+        for (int i = 0; i < menu->childCount(); ++i) {
+            if (menu->child(i)->text(QAccessible::Name) == text) {
+                QAction *action = list->RegisterMenu->actions().at(i);
+                QCOMPARE(action->text(), text);
                 action->trigger();
                 return;
             }
