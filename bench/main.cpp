@@ -11,15 +11,18 @@
 #include "peers.h"
 
 #include "app/connectevents.h"
+#include "features/cardlist/cardlistwindow.h"
 #include "features/computetotal.h"
 #include "features/recordview.h"
 #include "features/startup.h"
 #include "platform/messages.h"
+#include "platform/taskdialogs.h"
 #include "photo/exifnote.h"
 #include "register/datafiles.h"
 #include "register/total.h"
 #include "window/form1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -31,6 +34,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
@@ -148,6 +152,30 @@ void RunCatalogue(const QString &folder, bool oneCore)
         qFatal("catalogue failed: %s", process.readAllStandardError().constData());
 }
 
+void RunExporter(const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(FICHORA_OUTILS_PATH), {QStringLiteral("exporter"), QStringLiteral("outils.csv")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qFatal("exporter failed: %s", process.readAllStandardError().constData());
+}
+
+// The menu item « Exporter vers un tableur… » of the list, its file dialog
+// answered: the whole task, the typing stored, the CSV written and flushed.
+void ExportFromWindow(Form1 &window, const QString &target)
+{
+    const auto *list = window.findChild<CardListWindow *>();
+    for (QAction *action : list->RegisterMenu->actions())
+        if (action->text() == QStringLiteral("Exporter vers un tableur…")) {
+            Platform::AnswerNextWriteDialog(target);
+            action->trigger();
+            Platform::RecordedMessages().clear();
+            return;
+        }
+    qFatal("no export in the menu « Registre »");
+}
+
 std::unique_ptr<Form1> Start()
 {
     auto window = std::make_unique<Form1>();
@@ -214,6 +242,8 @@ int main(int argc, char *argv[])
     const bool durablesOnly = arguments.contains(QStringLiteral("--durables"));
     // --demarrage: only the start-up row, for a profile or a quick look.
     const bool startupOnly = arguments.contains(QStringLiteral("--demarrage"));
+    // --exporter: only the row of the export from the window.
+    const bool exportOnly = arguments.contains(QStringLiteral("--exporter"));
     if (arguments.value(1) == QStringLiteral("--catalogue-register")) {
         MakeCatalogueRegister(arguments.value(2));
         return 0;
@@ -232,7 +262,7 @@ int main(int argc, char *argv[])
     MakeLargePhoto(QStringLiteral("PHOTOS/grande.jpg"));
 
     QList<Row> rows;
-    if (!photosOnly && !durablesOnly && !startupOnly)
+    if (!photosOnly && !durablesOnly && !startupOnly && !exportOnly)
         for (const CardListBenchRow &row : BenchCardList(folder.path(), folder.filePath(QStringLiteral("PHOTOS/grande.jpg")), quick))
             rows.append({row.Operation, row.Peer, row.Fichora, row.Other, row.Target});
     QDir::setCurrent(folder.path());
@@ -251,6 +281,20 @@ int main(int argc, char *argv[])
         std::printf("start-up %.1f, bare window %.1f, ratio %.2f\n", startup[0], startup[1], startup[0] / startup[1]);
         QDir::setCurrent(start);
         return 0;
+    }
+    if (!photosOnly) {
+        // The same CSV from the window's menu, in its process, and from the command line.
+        window->CardList->trigger();
+        const std::vector<double> exported = InterleavedMedians(quick ? 5 : 30, {
+            [&] { ExportFromWindow(*window, folder.filePath(QStringLiteral("fenetre.csv"))); },
+            [&] { RunExporter(folder.path()); }});
+        rows.append({"export of 400 cards from the window's menu « Registre »", "fichora-outils exporter on the same register",
+                     exported[0], exported[1], "<= 1.2"});
+        if (exportOnly) {
+            PrintRows(rows);
+            QDir::setCurrent(start);
+            return 0;
+        }
     }
     sqlite3 *db = OpenSqlitePeer(folder.filePath(QStringLiteral("peer.sqlite")));
     sqlite3 *wal = OpenSqlitePeer(folder.filePath(QStringLiteral("peer-wal.sqlite")), true);

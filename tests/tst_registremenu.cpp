@@ -9,6 +9,7 @@
 #include "testsupport.h"
 #include "window/form1.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -47,9 +48,12 @@ private:
     {
         auto *list = window.findChild<CardListWindow *>();
         QVERIFY(list);
-        for (QAction *action : list->RegisterMenu->actions()) {
-            if (action->text() == text) {
-                QCOMPARE(action->property("accessibleName").toString(), text);
+        QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(list->RegisterMenu);
+        QVERIFY(menu);
+        for (int i = 0; i < menu->childCount(); ++i) {
+            if (menu->child(i)->text(QAccessible::Name) == text) {
+                QAction *action = list->RegisterMenu->actions().at(i);
+                QCOMPARE(action->text(), text);
                 action->trigger();
                 return;
             }
@@ -95,24 +99,36 @@ private slots:
 
     void importPreviewedThenAnswered_data()
     {
+        QTest::addColumn<QList<QByteArray>>("lines");
         QTest::addColumn<std::optional<bool>>("answer");
         QTest::addColumn<QList<int>>("changed");
         QTest::addColumn<QString>("preview");
-        QTest::newRow("ajoutée aux fiches vides") << std::optional<bool>(false) << QList<int>{2} << QStringLiteral("1 fiche serait importée dans la fiche 3");
-        QTest::newRow("en remplacement") << std::optional<bool>(true) << QList<int>{0, 1} << QStringLiteral("la fiche 1 serait remplacée par 1 ligne, les fiches 2 à 400 vidées");
-        QTest::newRow("refusée") << std::optional<bool>() << QList<int>{} << QStringLiteral("1 fiche serait importée dans la fiche 3");
+        const QList<QByteArray> one{"Chaise;;;;;;;4;25,00;;0"};
+        QTest::newRow("ajoutée aux fiches vides") << one << std::optional<bool>(false) << QList<int>{2} << QStringLiteral("1 fiche serait importée dans la fiche 3");
+        QTest::newRow("en remplacement") << one << std::optional<bool>(true) << QList<int>{0, 1} << QStringLiteral("la fiche 1 serait remplacée par 1 ligne, les fiches 2 à 400 vidées");
+        QTest::newRow("refusée") << one << std::optional<bool>() << QList<int>{} << QStringLiteral("1 fiche serait importée dans la fiche 3");
+        // Large enough to be read while a progress dialog repaints.
+        QList<QByteArray> full;
+        QList<int> all;
+        for (int r = 0; r < RecordCount; ++r) {
+            full << "Chaise " + QByteArray::number(r + 1) + ";;;" + QByteArray(50, 'f') + ";" + QByteArray(50, 'e') + ";"
+                        + QByteArray(50, 'r') + ";;4;25,00;;0";
+            all << r;
+        }
+        QTest::newRow("grand fichier en remplacement") << full << std::optional<bool>(true) << all << QStringLiteral("les fiches 1 à 400 seraient remplacées par 400 lignes");
     }
 
     // Only the cards the import changes get new bytes, after a backup of
     // the register as it was; the window keeps the register's lock all along.
     void importPreviewedThenAnswered()
     {
+        QFETCH(QList<QByteArray>, lines);
         QFETCH(std::optional<bool>, answer);
         QFETCH(QList<int>, changed);
         QFETCH(QString, preview);
         RegisterFolder folder;
         WriteRegister(folder);
-        folder.Write(QStringLiteral("liste.csv"), Csv(folder, {"Chaise;;;;;;;4;25,00;;0"}));
+        folder.Write(QStringLiteral("liste.csv"), Csv(folder, lines));
         const QByteArray before = folder.Read(QStringLiteral("VORNIKEL.DON"));
         auto window = WindowWithList();
         Platform::AnswerNextOpenDialog(folder.Path(QStringLiteral("liste.csv")));
@@ -127,7 +143,7 @@ private slots:
             QVERIFY2(same != changed.contains(r), qPrintable(QStringLiteral("fiche %1").arg(r + 1)));
         }
         if (answer) {
-            QCOMPARE(window->Text[1]->text(), *answer ? QStringLiteral("Chaise") : QStringLiteral("Vase"));
+            QVERIFY(window->Text[1]->text().startsWith(*answer ? QStringLiteral("Chaise") : QStringLiteral("Vase")));
             QCOMPARE(Backups(folder).size(), 1);
             QVERIFY(Backups(folder).first().endsWith(QStringLiteral("-avant-import")));
             QCOMPARE(folder.Read(QStringLiteral("SAUVEGARDES/") + Backups(folder).first() + QStringLiteral("/VORNIKEL.DON")), before);

@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QFutureWatcher>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace Platform {
 
@@ -207,6 +209,21 @@ bool StepProgress(QProgressDialog *progress, int value)
     progress->setValue(value);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return !progress->wasCanceled();
+}
+
+void RunWithBusyProgress(QWidget *parent, const QString &label, const std::function<void()> &work)
+{
+    QProgressDialog busy(label, QString(), 0, 0, parent);
+    busy.setCancelButton(nullptr);
+    busy.setWindowModality(Qt::WindowModal);
+    busy.setMinimumDuration(300);
+    QEventLoop loop;
+    QFutureWatcher<void> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run(work));
+    if (!watcher.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    watcher.waitForFinished();
 }
 
 bool OpenDocument(const QString &path)

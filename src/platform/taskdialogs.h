@@ -59,6 +59,11 @@ void ShowReport(QWidget *parent, const QString &title, const QString &text);
 std::unique_ptr<QProgressDialog> StartProgress(QWidget *parent, const QString &label, int maximum);
 bool StepProgress(QProgressDialog *progress, int value);
 
+// Runs `work`, which cannot say how far it is (reading a large file), on
+// another thread while a progress dialog without steps keeps the windows
+// painted; returns once it is done. `work` touches no widget.
+void RunWithBusyProgress(QWidget *parent, const QString &label, const std::function<void()> &work);
+
 // Opens a document (a PDF) in the desktop's own viewer, without waiting;
 // while recording, the path is noted instead. False when nothing opens it.
 bool OpenDocument(const QString &path);

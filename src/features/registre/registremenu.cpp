@@ -27,8 +27,8 @@ std::vector<RegisterTask> AddRegisterTasks(CardListWindow &list)
     for (const auto &item : items) {
         const QString text = QString::fromUtf8(item.Text);
         QAction *action = list.RegisterMenu->addAction(text);
+        // Without a mnemonic, a menu item's accessible name is its text.
         action->setObjectName(text);
-        action->setProperty("accessibleName", text);
         tasks.push_back({action, item.Command});
         if (item.SeparatorAfter)
             list.RegisterMenu->addSeparator();

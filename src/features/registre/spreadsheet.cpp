@@ -26,6 +26,8 @@ namespace {
 
 const QString ExportTitle = QStringLiteral("Exporter vers un tableur");
 const QString ImportTitle = QStringLiteral("Importer d'un tableur");
+const QString ReplaceOption = QStringLiteral("Remplacer tout le registre");
+constexpr qsizetype LargeFile = 64 * 1024;
 
 // The rows of the file, checked against the configuration; false once told.
 bool ReadRows(Form1 &window, const QString &file, const Configuration &config, ImportedRows *rows)
@@ -37,9 +39,17 @@ bool ReadRows(Form1 &window, const QString &file, const Configuration &config, I
                                                       .arg(file, reason.isEmpty() ? QStringLiteral("c'est un dossier") : reason));
         return false;
     }
-    const CsvTable table = ReadCsvTable(bytes);
-    if (table.Ok)
-        *rows = RowsFromTable(table, FieldCaptions(config), NumberForm::Comma);
+    CsvTable table;
+    const auto read = [&] {
+        table = ReadCsvTable(bytes);
+        if (table.Ok)
+            *rows = RowsFromTable(table, FieldCaptions(config), NumberForm::Comma);
+    };
+    // A file that takes a moment to check is read while the windows repaint.
+    if (bytes.size() > LargeFile)
+        Platform::RunWithBusyProgress(DialogParent(window), QStringLiteral("Lecture de %1…").arg(QDir::toNativeSeparators(file)), read);
+    else
+        read();
     const QString problem = !table.Ok ? TableProblem(table) : rows->Ok ? QString() : rows->Problem;
     if (problem.isEmpty())
         return true;
@@ -123,8 +133,11 @@ void ImportFromSpreadsheet(Form1 &window)
     StoreTypingFirst(window);
     const std::vector<RecordData> current = ReadRecords(window.Files, 0, RecordCount);
     ImportChoices choices;
-    for (int way : {0, 1})
+    for (int way : {0, 1}) {
         choices.Ok[way] = MakeImportPlan(rows, current, way == 1, &choices.Plans[way], &choices.Problems[way]);
+        // The command line's option is the dialog's box here.
+        choices.Problems[way].replace(QStringLiteral("--remplacer"), QStringLiteral("« %1 »").arg(ReplaceOption));
+    }
     const QString shown = QDir::toNativeSeparators(*file);
     if (!choices.Ok[0] && !choices.Ok[1]) {
         Platform::ShowError(DialogParent(window), QStringLiteral("Importation refusée, rien n'a été écrit.\n%1 : %2").arg(shown, choices.Problems[0]));
@@ -132,7 +145,7 @@ void ImportFromSpreadsheet(Form1 &window)
     }
     const std::optional<bool> replace = Platform::AskAfterShowing(
         DialogParent(window), ImportTitle, [&](bool option) { return Preview(shown, choices, option); },
-        QStringLiteral("Remplacer tout le registre : chaque ligne devient la fiche de même rang, les fiches suivantes sont vidées"),
+        ReplaceOption + QStringLiteral(" : chaque ligne devient la fiche de même rang, les fiches suivantes sont vidées"),
         QStringLiteral("Importer"));
     if (!replace)
         return;
