@@ -144,6 +144,8 @@ void ShowCardHistory(Form1 &window)
         ShowNotStored(window, *failure);
         return;
     }
+    if (window.Ended)
+        return;
     const QString card = QString::number(record + 1);
     Platform::ShowNotice(window.Notice, version.Time.isValid()
                                             ? QStringLiteral("Fiche %1 ramenée à sa version du %2").arg(card, WhenText(version.Time))

@@ -29,6 +29,8 @@ void UndoOrRedo(Form1 &window, bool redo)
         done = redo ? RedoCommand(window.Files) : UndoCommand(window.Files);
         ShowChangedCard(window, done->Record);
     });
+    if (window.Ended)
+        return;
     if (nothing) {
         Platform::ShowNotice(window.Notice, redo ? QStringLiteral("Rien à rétablir") : QStringLiteral("Rien à annuler"));
     } else if (failure) {

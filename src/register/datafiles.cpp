@@ -3,11 +3,13 @@
 
 #include "register/fileaccess.h"
 #include "register/fileerror.h"
+#include "register/history.h"
 #include "register/journalfile.h"
 #include "register/legacyjournal.h"
 #include "register/systemerror.h"
 #include "register/slotcodec.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -280,6 +282,69 @@ JournalCommit CommitOfPending(const DataFiles &files, FileWrites *writes)
     return commit;
 }
 
+// The command's history entry, from the bytes the held images give: what
+// each changed run replaced and wrote, and the tail a shorter file lost.
+HistoryRecord HistoryOfCommit(const DataFiles &files, const FileWrites &writes, const JournalCommit &commit)
+{
+    HistoryRecord record;
+    for (const JournalWrite &write : commit.Writes)
+        for (const RangeWrite &range : writes.Ranges)
+            if (range.File == write.File && write.Offset >= range.Offset && write.Offset < range.Offset + range.Now.size()) {
+                const QByteArray old = range.Old.mid(qsizetype(write.Offset - range.Offset), write.Bytes.size());
+                record.Ranges.push_back({write.File, write.Offset, old, QByteArray(write.Bytes.constData(), write.Bytes.size())});
+                break;
+            }
+    for (int file : {JournalDataFile, JournalMarkFile}) {
+        record.SizesBefore[file] = writes.Sizes[file];
+        record.SizesAfter[file] = commit.Sizes[file];
+        if (writes.Sizes[file] <= commit.Sizes[file])
+            continue;
+        QByteArray tail(qsizetype(writes.Sizes[file] - commit.Sizes[file]), Qt::Uninitialized);
+        tail.truncate(qsizetype(ReadFile(files, file, commit.Sizes[file], tail.data(), tail.size())));
+        record.Ranges.push_back({file, commit.Sizes[file], tail, QByteArray()});
+    }
+    return record;
+}
+
+// The first record a command changed, for an entry left unnamed.
+int FirstChangedRecord(const HistoryRecord &record)
+{
+    int first = -1;
+    for (int file : {JournalDataFile, JournalMarkFile}) {
+        for (const HistoryRange &range : record.Ranges)
+            if (range.File == file) {
+                const int at = int(range.Offset / (file == JournalDataFile ? RecordLength : MarkSlotLength));
+                first = first < 0 ? at : std::min(first, at);
+            }
+        if (first >= 0)
+            return std::min(first, RecordCount - 1);
+    }
+    return first;
+}
+
+// The entry for the history file, when one is kept: the writer alone keeps
+// it, and neither a register being made nor a command that changed no byte
+// has an entry.
+QByteArray HistoryFrameOf(DataFiles &files, const FileWrites &writes, JournalCommit &commit, HistoryRecord *record)
+{
+    HistoryLog &log = files.History;
+    const bool changes = !commit.Writes.empty() || writes.Sizes[0] != commit.Sizes[0] || writes.Sizes[1] != commit.Sizes[1];
+    if (!files.HeldAlone || writes.Sizes[JournalDataFile] == 0 || !changes || !PrepareHistory(log))
+        return QByteArray();
+    *record = HistoryOfCommit(files, writes, commit);
+    record->Type = log.PendingType;
+    record->Of = log.PendingOf;
+    record->Number = log.Entries.empty() ? 1 : log.Entries.back().Number + 1;
+    record->TimeMs = QDateTime::currentMSecsSinceEpoch();
+    record->Kind = log.PendingKind.isEmpty() ? QString::fromUtf8(CommandKind::Typing) : log.PendingKind;
+    record->Record = log.PendingKind.isEmpty() ? FirstChangedRecord(*record) : log.PendingRecord;
+    const QByteArray frame = EncodeHistoryEntry(*record);
+    commit.History = frame;
+    commit.HistoryId = log.Id;
+    commit.HistoryOffset = log.End;
+    return frame;
+}
+
 // A journal not yet bound to the files this run opened: started afresh,
 // which is only right when it holds no command (a writer recovers first).
 void PrepareJournal(DataFiles &files)
@@ -350,6 +415,28 @@ long long MarkOffset(int record)
 
 } // namespace
 
+long long FileSizeNow(const DataFiles &files, int file)
+{
+    return SizeWithPending(files, file);
+}
+
+QByteArray ReadFileBytes(const DataFiles &files, int file, long long offset, long long length)
+{
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    bytes.truncate(qsizetype(ReadBytes(files, file, offset, bytes.data(), length)));
+    return bytes;
+}
+
+void WriteFileBytes(DataFiles &files, int file, long long offset, const QByteArray &bytes)
+{
+    WriteBytes(files, file == JournalDataFile, offset, bytes.constData(), bytes.size());
+}
+
+void SetFileSize(DataFiles &files, int file, long long size)
+{
+    files.PendingSize[file] = size;
+}
+
 long long SlotOffset(int slot)
 {
     return (long long)(slot - 1) * SlotLength;
@@ -373,6 +460,7 @@ void OpenDataFiles(DataFiles &files, const QString &folder, const QString &baseN
         ThrowFileError(CannotOpen, files.DataPath, reason);
     files.Writable = true;
     SetJournalPath(files.Journal, folder, baseName);
+    SetHistoryPath(files.History, folder, baseName);
     // New names must survive a power cut before anything relies on them.
     if ((created[0] || created[1]) && !Platform::SyncFolder(files.Journal.Folder, &reason))
         ThrowFileError(CannotSync, created[0] ? files.DataPath : files.MarkPath, reason);
@@ -422,6 +510,7 @@ void CloseDataFiles(DataFiles &files)
     }
     DiscardDataWrites(files);
     CloseJournal(files.Journal);
+    ForgetHistory(files.History);
     Platform::CloseFile(files.DataFd);
     Platform::CloseFile(files.MarkFd);
     files.Writable = files.HeldAlone = false;
@@ -433,6 +522,11 @@ void DiscardDataWrites(DataFiles &files)
     files.Pending.clear();
     files.PendingSize[0] = files.PendingSize[1] = -1;
     files.PendingFrom[0] = files.PendingFrom[1] = files.PendingTo[0] = files.PendingTo[1] = 0;
+    HistoryLog &log = files.History;
+    log.PendingKind.clear();
+    log.PendingRecord = -1;
+    log.PendingType = HistoryType::Command;
+    log.PendingOf = 0;
 }
 
 void LockForReading(const DataFiles &files)
@@ -449,16 +543,24 @@ void UnlockForReading(const DataFiles &files)
 
 void CheckpointDataFiles(DataFiles &files)
 {
-    int fds[2];
+    int fds[3];
     int count = 0;
     for (int file : {JournalDataFile, JournalMarkFile})
         if (files.Unflushed[file])
             fds[count++] = FdOf(files, file);
+    HistoryLog &history = files.History;
+    if (history.Unflushed && history.Fd >= 0)
+        fds[count++] = history.Fd;
     QString reason;
     int failed = 0;
     if (count && !Platform::SyncDataTogether(fds, count, &failed, &reason))
-        ThrowFileError(CannotSync, fds[failed] == files.DataFd ? files.DataPath : files.MarkPath, reason);
-    files.Unflushed[0] = files.Unflushed[1] = false;
+        ThrowFileError(CannotSync,
+                       fds[failed] == files.DataFd   ? files.DataPath
+                       : fds[failed] == files.MarkFd ? files.MarkPath
+                                                     : history.Path,
+                       reason);
+    files.Unflushed[0] = files.Unflushed[1] = history.Unflushed = false;
+    BoundHistory(history);
     const JournalBinding bindings[2] = {BindingOfFile(files.DataFd, files.DataPath),
                                         BindingOfFile(files.MarkFd, files.MarkPath)};
     ResetJournal(files.Journal, bindings);
@@ -468,12 +570,16 @@ void CheckpointDataFiles(DataFiles &files)
 // written under the command lock, so that a reader sees all of it or none.
 void FlushDataFiles(DataFiles &files)
 {
-    if (files.Pending.empty() && files.PendingSize[0] < 0 && files.PendingSize[1] < 0)
+    if (files.Pending.empty() && files.PendingSize[0] < 0 && files.PendingSize[1] < 0) {
+        DiscardDataWrites(files);
         return;
+    }
     try {
         PrepareJournal(files);
         FileWrites writes;
-        const JournalCommit commit = CommitOfPending(files, &writes);
+        JournalCommit commit = CommitOfPending(files, &writes);
+        HistoryRecord entry;
+        const QByteArray frame = HistoryFrameOf(files, writes, commit, &entry);
         QString reason;
         if (!Platform::LockCommand(files.MarkFd, true, &reason))
             ThrowFileError(CannotWrite, files.MarkPath, reason);
@@ -490,6 +596,10 @@ void FlushDataFiles(DataFiles &files)
             Platform::UnlockCommand(files.MarkFd);
             throw;
         }
+        // Under the lock too: a backup beside the writer copies the history
+        // with the command's entry or the files without its writes, never a mix.
+        if (!frame.isEmpty())
+            AppendHistory(files.History, frame, entry);
         Platform::UnlockCommand(files.MarkFd);
     } catch (const FileError &) {
         DiscardDataWrites(files);

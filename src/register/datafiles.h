@@ -2,6 +2,7 @@
 #pragma once
 
 #include "register/constants.h"
+#include "register/historyfile.h"
 #include "register/journal.h"
 
 #include <QString>
@@ -54,6 +55,7 @@ struct DataFiles
     bool HeldAlone = false;  // open for writing and locked: no one else writes the files
     mutable FileImage Images[2];  // filled at the first read
     RedoJournal Journal;
+    mutable HistoryLog History;  // read at the first need
 };
 
 // Opens (creating when missing) the print-mark file, then the data file, in
@@ -113,3 +115,13 @@ void InitialiseDataFiles(DataFiles &files);
 QByteArray ReadRecordBytes(const DataFiles &files, int record, int count);
 
 long long SlotOffset(int slot);
+
+// The files' bytes and sizes as they will be once the command under way is
+// in them, and writes of raw bytes, for the history that puts bytes back.
+long long FileSizeNow(const DataFiles &files, int file);
+QByteArray ReadFileBytes(const DataFiles &files, int file, long long offset, long long length);
+void WriteFileBytes(DataFiles &files, int file, long long offset, const QByteArray &bytes);
+// The command leaves the file this long.
+void SetFileSize(DataFiles &files, int file, long long size);
+// Record `index` of bytes read from the data file, of which `got` arrived.
+RecordData DecodeRecordAt(const char *bytes, long long got, int index);

@@ -372,6 +372,13 @@ bool RemoveFile(const QString &path, QString *reason)
     return ::unlink(path.toLocal8Bit().constData()) == 0 || Fail(reason, errno);
 }
 
+bool RenameOver(const QString &from, const QString &to, QString *reason)
+{
+    if (const int error = CallHook(TestHooks::Operation::Rename, -1, 0, nullptr, 0))
+        return Fail(reason, error);
+    return ::rename(from.toLocal8Bit().constData(), to.toLocal8Bit().constData()) == 0 || Fail(reason, errno);
+}
+
 bool RenameNew(const QString &from, const QString &to, QString *reason)
 {
     if (const int error = CallHook(TestHooks::Operation::Rename, -1, 0, nullptr, 0))

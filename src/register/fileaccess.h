@@ -62,6 +62,9 @@ bool RemoveFile(const QString &path, QString *reason);
 // where the file system can; where it cannot, a plain rename after seeing
 // that `to` is absent, which only the register's lock keeps safe.
 bool RenameNew(const QString &from, const QString &to, QString *reason);
+// Renames in one step, replacing `to` when it exists: a file rewritten
+// whole under a new name takes the old one's place.
+bool RenameOver(const QString &from, const QString &to, QString *reason);
 // Creates a folder that must not exist yet.
 bool MakeFolder(const QString &path, QString *reason);
 

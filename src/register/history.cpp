@@ -1,40 +1,288 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Until the history file is written, the register keeps no history: nothing
-// to undo or redo, and each record has only its present version.
 #include "register/history.h"
 
 #include "register/fileerror.h"
+#include "register/slotcodec.h"
 
-void NameCommand(DataFiles &, const QString &, int)
+#include <QDir>
+
+#include <algorithm>
+
+namespace {
+
+const QString NothingToUndo = QStringLiteral("Il n'y a rien à annuler.");
+const QString NothingToRedo = QStringLiteral("Il n'y a rien à rétablir.");
+
+// The history as the writer keeps it; none for a program that does not hold
+// the register alone.
+const HistoryLog *LogOf(const DataFiles &files)
 {
+    if (!files.HeldAlone || files.History.Path.isEmpty())
+        return nullptr;
+    LoadHistory(files.History);
+    return files.History.Off ? nullptr : &files.History;
 }
 
-std::optional<HistoryEntry> CommandToUndo(const DataFiles &)
+HistoryEntry EntryOf(const HistoryLog &log, const HistoryIndexEntry &entry)
 {
-    return std::nullopt;
+    return HistoryEntry{QDateTime::fromMSecsSinceEpoch(entry.TimeMs), KindOf(log, entry), entry.Record};
 }
 
-std::optional<HistoryEntry> CommandToRedo(const DataFiles &)
+std::optional<HistoryEntry> TopOf(const DataFiles &files, bool undo)
 {
-    return std::nullopt;
+    const HistoryLog *log = LogOf(files);
+    const std::vector<quint64> *stack = log ? (undo ? &log->Done : &log->Undone) : nullptr;
+    if (!stack || stack->empty())
+        return std::nullopt;
+    const HistoryIndexEntry *entry = FindHistoryEntry(*log, stack->back());
+    if (!entry)
+        return std::nullopt;
+    return EntryOf(*log, *entry);
 }
 
-HistoryEntry UndoCommand(DataFiles &)
+int RecordAt(int file, long long offset)
 {
-    throw FileError(QStringLiteral("Il n'y a rien à annuler."));
+    return int(offset / (file == JournalDataFile ? RecordLength : MarkSlotLength));
 }
 
-HistoryEntry RedoCommand(DataFiles &)
+// The first record whose bytes are not those the command left (after) or
+// found (before); -1 when all are. The sizes count too: a file made longer
+// or shorter since is a change.
+int FirstChange(const DataFiles &files, const HistoryRecord &record, bool after)
 {
-    throw FileError(QStringLiteral("Il n'y a rien à rétablir."));
+    int first = -1;
+    auto note = [&](int at) { first = first < 0 ? at : std::min(first, at); };
+    for (int file : {JournalDataFile, JournalMarkFile}) {
+        const long long expected = after ? record.SizesAfter[file] : record.SizesBefore[file];
+        const long long now = FileSizeNow(files, file);
+        if (now != expected)
+            note(RecordAt(file, std::min(now, expected)));
+    }
+    for (const HistoryRange &range : record.Ranges) {
+        const QByteArray &expected = after ? range.New : range.Old;
+        if (expected.isEmpty())
+            continue;
+        const QByteArray now = ReadFileBytes(files, range.File, range.Offset, expected.size());
+        const auto [a, b] = std::mismatch(expected.begin(), expected.end(), now.begin(), now.end());
+        if (a != expected.end())
+            note(RecordAt(range.File, range.Offset + (a - expected.begin())));
+    }
+    return first;
 }
 
+// The command on top of the stack, read back and checked against the
+// register's bytes as they are.
+HistoryRecord CommandOnTop(DataFiles &files, bool undo)
+{
+    // Typing under way is a command of its own, stored first.
+    FlushDataFiles(files);
+    const HistoryLog *log = LogOf(files);
+    const std::vector<quint64> *stack = log ? (undo ? &log->Done : &log->Undone) : nullptr;
+    if (!stack || stack->empty())
+        throw FileError(undo ? NothingToUndo : NothingToRedo);
+    const QString verb = undo ? QStringLiteral("d'annuler") : QStringLiteral("de rétablir");
+    const HistoryIndexEntry *entry = FindHistoryEntry(*log, stack->back());
+    HistoryRecord record;
+    if (!entry || !ReadHistoryEntry(*log, *entry, &record))
+        throw FileError(QStringLiteral("Impossible %1 : l'historique du registre (%2) ne se lit plus.")
+                            .arg(verb, QDir::toNativeSeparators(log->Path)));
+    const int changed = FirstChange(files, record, undo);
+    if (changed >= 0 && changed < RecordCount)
+        throw FileError(QStringLiteral("Impossible %1 : la fiche %2 a changé depuis par une autre voie.")
+                            .arg(verb)
+                            .arg(changed + 1));
+    if (changed >= 0)
+        throw FileError(QStringLiteral("Impossible %1 : le registre a changé depuis par une autre voie.").arg(verb));
+    return record;
+}
+
+void MarkPending(DataFiles &files, const HistoryRecord &record, HistoryType type)
+{
+    HistoryLog &log = files.History;
+    log.PendingType = type;
+    log.PendingOf = record.Number;
+    log.PendingKind = record.Kind;
+    log.PendingRecord = record.Record;
+}
+
+// One state of a record: its data bytes and mark bytes, and the files' sizes then.
+struct RecordState
+{
+    QByteArray Data;
+    QByteArray Mark;
+    long long Sizes[2] = {0, 0};
+};
+
+// The bytes of the window [start, start + length) of one file, as they were
+// before the command: its replaced bytes put back, zeros past the file's end then.
+void PutBack(QByteArray &window, long long start, int file, const HistoryRecord &record)
+{
+    for (auto range = record.Ranges.rbegin(); range != record.Ranges.rend(); ++range) {
+        if (range->File != file)
+            continue;
+        const long long reach = std::max(range->Old.size(), range->New.size());
+        const long long from = std::max(start, range->Offset);
+        const long long to = std::min(start + window.size(), range->Offset + reach);
+        for (long long at = from; at < to; ++at) {
+            const long long i = at - range->Offset;
+            window[qsizetype(at - start)] = i < range->Old.size() ? range->Old[qsizetype(i)] : '\0';
+        }
+    }
+}
+
+RecordState Before(const RecordState &after, int record, const HistoryRecord &command)
+{
+    RecordState before = after;
+    PutBack(before.Data, (long long)record * RecordLength, JournalDataFile, command);
+    PutBack(before.Mark, (long long)record * MarkSlotLength, JournalMarkFile, command);
+    before.Sizes[0] = command.SizesBefore[0];
+    before.Sizes[1] = command.SizesBefore[1];
+    return before;
+}
+
+long long Within(long long size, long long start, long long length)
+{
+    return std::clamp(size - start, 0LL, length);
+}
+
+bool SameRecord(const RecordState &a, const RecordState &b, int record)
+{
+    const long long dataStart = (long long)record * RecordLength, markStart = (long long)record * MarkSlotLength;
+    const long long dataA = Within(a.Sizes[0], dataStart, RecordLength), dataB = Within(b.Sizes[0], dataStart, RecordLength);
+    const long long markA = Within(a.Sizes[1], markStart, MarkSlotLength), markB = Within(b.Sizes[1], markStart, MarkSlotLength);
+    return dataA == dataB && markA == markB && a.Data.left(qsizetype(dataA)) == b.Data.left(qsizetype(dataB))
+           && a.Mark.left(qsizetype(markA)) == b.Mark.left(qsizetype(markB));
+}
+
+QString KindLabel(const HistoryLog &log, const HistoryIndexEntry &entry)
+{
+    const QString kind = KindOf(log, entry);
+    switch (entry.Type) {
+    case HistoryType::Undo:
+        return QStringLiteral("annulation (%1)").arg(kind);
+    case HistoryType::Redo:
+        return QStringLiteral("rétablissement (%1)").arg(kind);
+    case HistoryType::Command:
+        break;
+    }
+    return kind;
+}
+
+RecordVersion VersionOf(const RecordState &state, int record, const HistoryLog *log, const HistoryIndexEntry *madeBy)
+{
+    RecordVersion version;
+    if (log && madeBy) {
+        version.Time = QDateTime::fromMSecsSinceEpoch(madeBy->TimeMs);
+        version.Kind = KindLabel(*log, *madeBy);
+    }
+    version.Data = DecodeRecordAt(state.Data.constData(), Within(state.Sizes[0], (long long)record * RecordLength, RecordLength), 0);
+    version.Data.Mark = DecodeMark(state.Mark.constData(), Within(state.Sizes[1], (long long)record * MarkSlotLength, MarkSlotLength));
+    return version;
+}
+
+bool Touches(const HistoryLog &log, const HistoryIndexEntry &entry, int record)
+{
+    for (quint32 s = 0; s < entry.SpanCount; ++s) {
+        const quint32 at = entry.SpanFrom + 2 * s;
+        if (log.Spans[at] <= record && record <= log.Spans[at + 1])
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void NameCommand(DataFiles &files, const QString &kind, int record)
+{
+    HistoryLog &log = files.History;
+    log.PendingType = HistoryType::Command;
+    log.PendingOf = 0;
+    log.PendingKind = kind;
+    log.PendingRecord = record;
+}
+
+std::optional<HistoryEntry> CommandToUndo(const DataFiles &files)
+{
+    return TopOf(files, true);
+}
+
+std::optional<HistoryEntry> CommandToRedo(const DataFiles &files)
+{
+    return TopOf(files, false);
+}
+
+HistoryEntry UndoCommand(DataFiles &files)
+{
+    const HistoryRecord record = CommandOnTop(files, true);
+    for (auto range = record.Ranges.rbegin(); range != record.Ranges.rend(); ++range)
+        if (!range->Old.isEmpty())
+            WriteFileBytes(files, range->File, range->Offset, range->Old);
+    for (int file : {JournalDataFile, JournalMarkFile})
+        if (record.SizesBefore[file] != record.SizesAfter[file])
+            SetFileSize(files, file, record.SizesBefore[file]);
+    MarkPending(files, record, HistoryType::Undo);
+    return HistoryEntry{QDateTime::fromMSecsSinceEpoch(record.TimeMs), record.Kind, record.Record};
+}
+
+HistoryEntry RedoCommand(DataFiles &files)
+{
+    const HistoryRecord record = CommandOnTop(files, false);
+    for (const HistoryRange &range : record.Ranges)
+        if (!range.New.isEmpty())
+            WriteFileBytes(files, range.File, range.Offset, range.New);
+    for (int file : {JournalDataFile, JournalMarkFile})
+        if (record.SizesBefore[file] != record.SizesAfter[file])
+            SetFileSize(files, file, record.SizesAfter[file]);
+    MarkPending(files, record, HistoryType::Redo);
+    return HistoryEntry{QDateTime::fromMSecsSinceEpoch(record.TimeMs), record.Kind, record.Record};
+}
+
+// From the present back: each command that changed the record, newest
+// first, gives the state before it, read from its entry alone.
 std::vector<RecordVersion> RecordVersions(const DataFiles &files, int record)
 {
-    return {RecordVersion{QDateTime(), QString(), ReadRecord(files, record)}};
+    RecordState now;
+    now.Data = ReadFileBytes(files, JournalDataFile, (long long)record * RecordLength, RecordLength);
+    now.Mark = ReadFileBytes(files, JournalMarkFile, (long long)record * MarkSlotLength, MarkSlotLength);
+    now.Sizes[0] = FileSizeNow(files, JournalDataFile);
+    now.Sizes[1] = FileSizeNow(files, JournalMarkFile);
+    now.Data.resize(RecordLength, '\0');
+    now.Mark.resize(MarkSlotLength, '\0');
+    std::vector<RecordVersion> versions;
+    const HistoryLog *log = record >= 0 && record < RecordCount ? LogOf(files) : nullptr;
+    const std::vector<HistoryIndexEntry> none;
+    const std::vector<HistoryIndexEntry> &entries = log ? log->Entries : none;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        HistoryRecord command;
+        if (!Touches(*log, *entry, record))
+            continue;
+        if (!ReadHistoryEntry(*log, *entry, &command))
+            break;
+        RecordState before = Before(now, record, command);
+        if (SameRecord(before, now, record))
+            continue;
+        versions.push_back(VersionOf(now, record, log, &*entry));
+        now = std::move(before);
+    }
+    versions.push_back(VersionOf(now, record, log, nullptr));
+    return versions;
 }
 
-std::vector<QDateTime> LastChanged(const DataFiles &)
+std::vector<QDateTime> LastChanged(const DataFiles &files)
 {
-    return std::vector<QDateTime>(RecordCount);
+    std::vector<QDateTime> last(RecordCount);
+    const HistoryLog *log = LogOf(files);
+    if (!log)
+        return last;
+    std::vector<qint64> times(RecordCount, -1);
+    for (const HistoryIndexEntry &entry : log->Entries)
+        for (quint32 s = 0; s < entry.SpanCount; ++s) {
+            const quint32 at = entry.SpanFrom + 2 * s;
+            for (int r = log->Spans[at]; r <= log->Spans[at + 1] && r < RecordCount; ++r)
+                times[size_t(r)] = entry.TimeMs;
+        }
+    for (int r = 0; r < RecordCount; ++r)
+        if (times[size_t(r)] >= 0)
+            last[size_t(r)] = QDateTime::fromMSecsSinceEpoch(times[size_t(r)]);
+    return last;
 }

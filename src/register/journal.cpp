@@ -19,6 +19,7 @@ const char Magic[8] = {'F', 'I', 'C', 'H', 'W', 'A', 'L', '1'};
 constexpr quint32 DataWriteRecord = 1;
 constexpr quint32 MarkWriteRecord = 2;
 constexpr quint32 CommitRecord = 3;
+constexpr quint32 HistoryRecord = 4;
 constexpr long long LargestBlockCount = JournalLargestExtent / JournalBlockLength + 1;
 
 void Put32(std::vector<char> &out, quint32 value)
@@ -109,6 +110,18 @@ bool ReadRecordBody(Reader &in, quint32 kind, JournalCommit &command, bool *comm
         in.At += length;
         return true;
     }
+    if (kind == HistoryRecord) {
+        quint64 id = 0, offset = 0;
+        quint32 length = 0;
+        if (!in.Get64(&id) || !in.Get64(&offset) || !in.Get32(&length) || offset > quint64(JournalLargestExtent)
+            || length > quint64(JournalLargestExtent) || !in.Has(length))
+            return false;
+        command.HistoryId = id;
+        command.HistoryOffset = (long long)offset;
+        command.History = QByteArray(in.Bytes + in.At, qsizetype(length));
+        in.At += length;
+        return true;
+    }
     if (kind != CommitRecord)
         return false;
     quint32 sizes[2] = {0, 0};
@@ -181,6 +194,8 @@ void AppendJournalCommit(std::vector<char> &out, const JournalCommit &commit, qu
     size_t length = 17 + 8 * commit.Blocks.size();
     for (const JournalWrite &write : commit.Writes)
         length += 13 + size_t(write.Bytes.size());
+    if (!commit.History.isEmpty())
+        length += 25 + size_t(commit.History.size());
     size_t at = out.size();
     out.resize(at + length);
     char *bytes = out.data();
@@ -199,6 +214,18 @@ void AppendJournalCommit(std::vector<char> &out, const JournalCommit &commit, qu
         put32(quint32(write.Bytes.size()));
         std::memcpy(bytes + at, write.Bytes.constData(), size_t(write.Bytes.size()));
         at += size_t(write.Bytes.size());
+        seal(start);
+    }
+    if (!commit.History.isEmpty()) {
+        const size_t start = at;
+        bytes[at++] = char(HistoryRecord);
+        put32(quint32(commit.HistoryId));
+        put32(quint32(commit.HistoryId >> 32));
+        put32(quint32(commit.HistoryOffset));
+        put32(quint32(quint64(commit.HistoryOffset) >> 32));
+        put32(quint32(commit.History.size()));
+        std::memcpy(bytes + at, commit.History.constData(), size_t(commit.History.size()));
+        at += size_t(commit.History.size());
         seal(start);
     }
     const size_t start = at;

@@ -36,7 +36,10 @@
 //   commit (3) ends a command: the two files' sizes after it (32-bit each), a
 //   count (32-bit), then for each block the command changed its number
 //   (32-bit, the top bit set for the print-mark file) and the CRC-32 of its
-//   bytes after the command.
+//   bytes after the command;
+//   a history entry (4), before its command's commit, is the history file's
+//   identity (64-bit), where the entry goes in it (64-bit), a length (32-bit)
+//   and the entry's bytes. A journal without one is read as before.
 // Records after the last valid commit belong to a command that never finished,
 // or to a time before the last reset (they fail under the new salt). The
 // file is never cut: zeros after the records end them.
@@ -82,6 +85,11 @@ struct JournalCommit
     std::vector<JournalWrite> Writes;
     long long Sizes[2] = {0, 0};
     std::vector<JournalBlockCrc> Blocks;
+    // The command's entry for the history file whose header holds
+    // HistoryId, at HistoryOffset in it; empty when none is kept.
+    QByteArray History;
+    quint64 HistoryId = 0;
+    long long HistoryOffset = 0;
 };
 
 // A journal's bytes read back.

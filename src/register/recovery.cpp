@@ -202,6 +202,8 @@ JournalRecovery Recover(DataFiles &files, const QByteArray &bytes)
     if (!ReplayInMemory(files, journal, images))
         return SetAsideAndReset(files);
     WriteImages(files, images);
+    // Before the journal is emptied: the entries it holds may be all the history file has of them.
+    WriteHistoryFromJournal(files.History.Path, journal);
     Reset(files);
     return JournalRecovery::Finished;
 }
@@ -233,6 +235,7 @@ JournalRecovery RecoverFromJournal(DataFiles &files)
 {
     DiscardDataWrites(files);
     ForgetFileImages(files);
+    ForgetHistory(files.History);
     files.Journal.Ready = false;
     const JournalRecovery result = Recover(files, ReadJournalFile(files.Journal.Fd, files.Journal.Path));
     files.Unflushed[0] = files.Unflushed[1] = false;

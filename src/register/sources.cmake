@@ -13,6 +13,8 @@ set(FICHORA_REGISTER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fileaccess.cpp ${CMAKE_CURRENT_LIST_DIR}/fileaccess.h
   ${CMAKE_CURRENT_LIST_DIR}/fileerror.cpp ${CMAKE_CURRENT_LIST_DIR}/fileerror.h
   ${CMAKE_CURRENT_LIST_DIR}/history.cpp ${CMAKE_CURRENT_LIST_DIR}/history.h
+  ${CMAKE_CURRENT_LIST_DIR}/historyfile.cpp ${CMAKE_CURRENT_LIST_DIR}/historyfile.h
+  ${CMAKE_CURRENT_LIST_DIR}/historyformat.cpp ${CMAKE_CURRENT_LIST_DIR}/historyformat.h
   ${CMAKE_CURRENT_LIST_DIR}/journal.cpp ${CMAKE_CURRENT_LIST_DIR}/journal.h
   ${CMAKE_CURRENT_LIST_DIR}/journalfile.cpp ${CMAKE_CURRENT_LIST_DIR}/journalfile.h
   ${CMAKE_CURRENT_LIST_DIR}/legacyjournal.cpp ${CMAKE_CURRENT_LIST_DIR}/legacyjournal.h
