@@ -15,8 +15,11 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <csignal>
+#include <cstdio>
+
 const char ArchiverHelp[] =
-    "fichora-outils archiver [DOSSIER]\n"
+    "fichora-outils archiver [DOSSIER] [--progression]\n"
     "    Écrit dans DOSSIER (par défaut le dossier personnel) une archive ZIP\n"
     "    TITRE-AAAA-MM-JJ_HHMMSS.zip qui contient VORNIKEL.CFG, VORNIKEL.DON,\n"
     "    VORNIKEL.IMP, VORNIKEL.ICO s'il existe, et tout le dossier PHOTOS/ :\n"
@@ -26,9 +29,14 @@ const char ArchiverHelp[] =
     "    d'échec, aucun fichier ne reste sous son nom. Toute application qui lit\n"
     "    les fichiers ZIP l'ouvre. Le registre n'est que lu.\n"
     "    Pour remettre le registre tel que l'archive le contient :\n"
-    "    fichora-outils restaurer ARCHIVE.zip (--essai pour voir d'abord).";
+    "    fichora-outils restaurer ARCHIVE.zip (--essai pour voir d'abord).\n"
+    "    --progression  une ligne « progression N M » (Mo écrits, Mo en tout)\n"
+    "                sur la sortie standard à chaque Mo (pour la fenêtre\n"
+    "                d'avancement du menu du bureau).";
 
 namespace {
+
+const QString Progression = QStringLiteral("--progression");
 
 // The title as a file name a memory stick formatted for Windows takes too.
 QString SafeTitle(const QString &title)
@@ -71,6 +79,34 @@ void ShowArchiveProgress(qint64 done, qint64 total)
     ShowProgress(QStringLiteral("Archive : %1 Mo sur %2 Mo").arg(Megabytes(done), Megabytes(total)));
 }
 
+// The window that shows the progress asks the command to stop (SIGTERM)
+// when its user cancels, or is gone: the archive then stops at its next
+// megabyte and what was written is thrown away.
+struct ProgressReaderGone
+{
+};
+
+volatile std::sig_atomic_t StopAsked = 0;
+
+void AskStop(int)
+{
+    StopAsked = 1;
+}
+
+// For a window that shows the progress: a line a megabyte, read as it comes.
+void WriteProgressLine(qint64 done, qint64 total)
+{
+    static qint64 shown = -1;
+    if (StopAsked)
+        throw ProgressReaderGone();
+    if (done / 1000000 == shown)
+        return;
+    shown = done / 1000000;
+    if (std::fprintf(stdout, "progression %lld %lld\n", done / 1000000, (total + 999999) / 1000000) < 0
+        || std::fflush(stdout) != 0)
+        throw ProgressReaderGone();
+}
+
 // The folder's refusal, or nothing: the archive may not land among the
 // photos it holds, nor among the register's own files.
 QString FolderRefusal(const RegisterPaths &paths, const QString &folder)
@@ -98,7 +134,7 @@ bool ReadRegister(const RegisterPaths &paths, QList<ArchiveMember> *members, boo
     return ReadRegisterMembers(paths, members, error);
 }
 
-int WriteArchive(const RegisterPaths &paths, const QString &target, QList<ArchiveMember> *members)
+int WriteArchive(const RegisterPaths &paths, const QString &target, QList<ArchiveMember> *members, bool progressLines)
 {
     OutputFile output;
     OutputRefusal refusal;
@@ -106,9 +142,23 @@ int WriteArchive(const RegisterPaths &paths, const QString &target, QList<Archiv
         PrintError(refusal.Message);
         return refusal.Status;
     }
+    if (progressLines) {
+        std::signal(SIGPIPE, SIG_IGN);  // a closed reader then fails the write instead
+        std::signal(SIGTERM, AskStop);
+    }
     QString error;
-    const bool ok = WriteZip(output.Fd, members, ShowArchiveProgress, &error) && CheckZip(output.Fd, *members, &error)
-                    && CommitOutput(&output, &error);
+    bool ok = false;
+    try {
+        ok = WriteZip(output.Fd, members, progressLines ? WriteProgressLine : ShowArchiveProgress, &error)
+             && CheckZip(output.Fd, *members, &error);
+        if (ok && StopAsked)  // cancelled during the check: not put under its name
+            throw ProgressReaderGone();
+        ok = ok && CommitOutput(&output, &error);
+    } catch (const ProgressReaderGone &) {
+        DiscardOutput(&output);
+        PrintError(QStringLiteral("Archive interrompue : aucun fichier écrit."));
+        return ExitProblem;
+    }
     EndProgress();
     if (!ok) {
         DiscardOutput(&output);
@@ -124,7 +174,7 @@ int WriteArchive(const RegisterPaths &paths, const QString &target, QList<Archiv
 int Archiver(const QStringList &words)
 {
     Arguments arguments;
-    if (!SortArguments(words, {}, 1, &arguments))
+    if (!SortArguments(words, {Progression}, 1, &arguments))
         return ExitUsage;
     const RegisterPaths paths = CurrentRegister();
     const QString folder = arguments.Positional.isEmpty() ? QDir::homePath() : arguments.Positional.at(0);
@@ -153,7 +203,7 @@ int Archiver(const QStringList &words)
     for (const QString &name : skipped)
         PrintError(QStringLiteral("Laissé hors de l'archive (ce n'est pas un fichier) : %1").arg(name));
     const QString target = QDir::cleanPath(folder + QLatin1Char('/') + ArchiveName(folder, config.Value(LineTitle)));
-    const int status = WriteArchive(paths, target, &members);
+    const int status = WriteArchive(paths, target, &members, arguments.Options.contains(Progression));
     if (busy && status == ExitOk)
         PrintOut(QStringLiteral("Le registre est ouvert dans Fichora : la fiche affichée y est telle qu'à son dernier enregistrement."));
     return status;
