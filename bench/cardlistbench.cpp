@@ -26,6 +26,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -187,6 +188,8 @@ QList<CardListBenchRow> BenchCardList(const QString &folder, const QString &larg
     const QString start = QDir::currentPath();
     const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", QFile::encodeName(folder + QStringLiteral("/cache")));
+    // The list's columns and place are kept in the bench's folder, not the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder + QStringLiteral("/config"));
     const QString plain = folder + QStringLiteral("/liste");
     const QString withPhotos = folder + QStringLiteral("/liste-photos");
     const QString grouped = folder + QStringLiteral("/liste-groupes");
@@ -229,29 +232,39 @@ QList<CardListBenchRow> BenchCardList(const QString &folder, const QString &larg
         auto window = StartIn(grouped);
         const std::vector<RecordData> rooms = RoomCards();
         QTableView *bare = nullptr;
-        const std::vector<double> open = InterleavedMedians(runs, {
-            [&] {
-                // The choices are the captions, filled as it opens; the
-                // grouping is made before the first paint.
-                CardListWindow *list = BuildCardList(*window);
-                OpenCardList(*window);
-                list->Group->setCurrentIndex(GroupedField);
-                QApplication::processEvents();
-                if (!list->Model->IsHeading(0))
-                    qFatal("the list is not grouped");
-            },
-            [&] {
-                bare = BareGroupedTable(rooms);
-                bare->resize(960, 640);
-                bare->show();
-                QApplication::processEvents();
-            }}, [&] {
-                delete CardListOf(*window);
-                delete bare;
-                bare = nullptr;
-            });
+        const auto openGrouped = [&] {
+            // The choices are the captions, filled as it opens; the
+            // grouping is made before the first paint.
+            CardListWindow *list = BuildCardList(*window);
+            OpenCardList(*window);
+            list->Group->setCurrentIndex(GroupedField);
+            QApplication::processEvents();
+            if (!list->Model->IsHeading(0))
+                qFatal("the list is not grouped");
+        };
+        const auto openBare = [&] {
+            bare = BareGroupedTable(rooms);
+            bare->resize(960, 640);
+            bare->show();
+            QApplication::processEvents();
+        };
+        // Deleted, the list keeps no settings: each opening is the first for
+        // the register, its columns fitted to their texts.
+        const auto closeBoth = [&] {
+            delete CardListOf(*window);
+            delete bare;
+            bare = nullptr;
+        };
+        const std::vector<double> open = InterleavedMedians(runs, {openGrouped, openBare}, closeBoth);
         rows.append({"open the list of 400 cards grouped by a field (12 headings)",
                      "a bare QTableView over the same rows, headings spanned", open[0], open[1], "<= 1.5"});
+        // Closed once, it keeps its columns: later starts restore them.
+        openGrouped();
+        CardListOf(*window)->close();
+        const std::vector<double> reopen = InterleavedMedians(runs, {openGrouped, openBare}, closeBoth);
+        rows.append({"the same, its columns as kept at the last start", "a bare QTableView over the same rows, headings spanned",
+                     reopen[0], reopen[1], "report"});
+        closeBoth();
         window->close();
     }
 

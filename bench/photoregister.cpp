@@ -116,5 +116,6 @@ ArchiveTimes TimeArchives(const QString &outils, const QString &registerFolder, 
             QDir().mkpath(outputFolder);
             Run(registerFolder, QStringLiteral("sync"), {});
         });
+    QDir(outputFolder).removeRecursively();  // gigabytes
     return {times[0], times[1], times[2]};
 }
