@@ -45,7 +45,7 @@ action() {
   rm -f "$work/shown.log"
   touch "$work/shown.log"
   status=0
-  HOME=$work/home XDG_RUNTIME_DIR=$work/runtime DISPLAY=:0 WAYLAND_DISPLAY= QT_QPA_PLATFORM=offscreen \
+  HOME=$work/home XDG_RUNTIME_DIR=$work/runtime DISPLAY=:0 WAYLAND_DISPLAY='' QT_QPA_PLATFORM=offscreen \
     FICHORA_REGISTRE=$register REPONSE_DOSSIER=${REPONSE_DOSSIER-} \
     "$work/bin/fichora-bureau" "$@" >"$work/out" 2>"$work/err" || status=$?
   shown=$(cat "$work/shown.log")
@@ -62,7 +62,7 @@ grep -qx 'dossier Archiver le registre dans…' <<<"$shown" || fail "archive: no
 grep -q "^information Archive faite : $archive ([0-9,]* Mo)" <<<"$shown" || fail "archive: not said: $shown"
 
 # Archive: no folder chosen, nothing written and nothing more shown.
-REPONSE_DOSSIER= action --archiver
+REPONSE_DOSSIER='' action --archiver
 [ "$status" -eq 0 ] && [ "$(ls "$work/cle" | wc -l)" -eq 1 ] || fail "archive cancelled: status $status, $(ls "$work/cle")"
 [ "$(wc -l <<<"$shown")" -eq 1 ] || fail "archive cancelled: shown $shown"
 
