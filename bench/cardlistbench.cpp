@@ -17,6 +17,7 @@
 #include "window/form1.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -25,6 +26,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -59,8 +61,21 @@ std::vector<RecordData> FullCards(bool photos)
     return cards;
 }
 
-// A register folder with 400 full cards, VORNIKEL.CFG and PHOTOS/.
-void MakeRegister(const QString &folder, bool photos)
+// Field 3 of the grouped register: one of twelve rooms, as an inventory
+// kept for the insurer holds them.
+constexpr int GroupedField = 3;
+constexpr int RoomCount = 12;
+
+std::vector<RecordData> RoomCards()
+{
+    std::vector<RecordData> cards = FullCards(false);
+    for (size_t r = 0; r < cards.size(); ++r)
+        cards[r].Fields[GroupedField - 1] = QStringLiteral("Pièce %1").arg(r * 7 % RoomCount + 1);
+    return cards;
+}
+
+// A register folder with `cards`, VORNIKEL.CFG and PHOTOS/.
+void MakeRegister(const QString &folder, const std::vector<RecordData> &cards)
 {
     QDir().mkpath(folder + QStringLiteral("/PHOTOS"));
     QFile config(folder + QStringLiteral("/VORNIKEL.CFG"));
@@ -70,7 +85,7 @@ void MakeRegister(const QString &folder, bool photos)
     DataFiles files;
     OpenDataFiles(files, folder + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
     InitialiseDataFiles(files);
-    WriteRecords(files, 0, FullCards(photos));
+    WriteRecords(files, 0, cards);
     FlushDataFiles(files);
     CloseDataFiles(files);
 }
@@ -100,20 +115,46 @@ std::unique_ptr<Form1> StartIn(const QString &folder)
     return window;
 }
 
+void FillBareRow(QStandardItemModel *model, int row, int record, const RecordData &card)
+{
+    model->setItem(row, 0, new QStandardItem(QString::number(record + 1)));
+    for (int c = 2; c < CardColumnCount; ++c) {
+        const CardColumn column = CardColumns[c];
+        const QString text = column.Kind == ColumnKind::Field ? card.Fields[column.Field - 1] : QStringLiteral("12.25");
+        model->setItem(row, c, new QStandardItem(text));
+    }
+}
+
 // The same rows as the list shows, texts only, in a model that does nothing else.
 QStandardItemModel *BareModel(const std::vector<RecordData> &cards, QObject *parent)
 {
     auto *model = new QStandardItemModel(int(cards.size()), CardColumnCount, parent);
-    for (int r = 0; r < int(cards.size()); ++r) {
-        model->setItem(r, 0, new QStandardItem(QString::number(r + 1)));
-        for (int c = 2; c < CardColumnCount; ++c) {
-            const CardColumn column = CardColumns[c];
-            const QString text = column.Kind == ColumnKind::Field ? cards[size_t(r)].Fields[column.Field - 1]
-                                                                  : QStringLiteral("12.25");
-            model->setItem(r, c, new QStandardItem(text));
-        }
-    }
+    for (int r = 0; r < int(cards.size()); ++r)
+        FillBareRow(model, r, r, cards[size_t(r)]);
     return model;
+}
+
+// The grouped list's rows in a bare table: a heading row spanning the table
+// before the cards of each room, as the list shows them.
+QTableView *BareGroupedTable(const std::vector<RecordData> &cards)
+{
+    auto *table = new QTableView;
+    auto *model = new QStandardItemModel(int(cards.size()) + RoomCount, CardColumnCount, table);
+    std::vector<int> headings;
+    int row = 0;
+    for (int room = 1; room <= RoomCount; ++room) {
+        const QString value = QStringLiteral("Pièce %1").arg(room);
+        const int heading = row++;
+        headings.push_back(heading);
+        for (int r = 0; r < int(cards.size()); ++r)
+            if (cards[size_t(r)].Fields[GroupedField - 1] == value)
+                FillBareRow(model, row++, r, cards[size_t(r)]);
+        model->setItem(heading, 0, new QStandardItem(QStringLiteral("%1 — %2 fiches").arg(value).arg(row - heading - 1)));
+    }
+    table->setModel(model);
+    for (const int heading : headings)
+        table->setSpan(heading, 0, 1, CardColumnCount);
+    return table;
 }
 
 void WaitForThumbnails(ThumbnailLoader &loader, int count)
@@ -147,10 +188,14 @@ QList<CardListBenchRow> BenchCardList(const QString &folder, const QString &larg
     const QString start = QDir::currentPath();
     const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", QFile::encodeName(folder + QStringLiteral("/cache")));
+    // The list's columns and place are kept in the bench's folder, not the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder + QStringLiteral("/config"));
     const QString plain = folder + QStringLiteral("/liste");
     const QString withPhotos = folder + QStringLiteral("/liste-photos");
-    MakeRegister(plain, false);
-    MakeRegister(withPhotos, true);
+    const QString grouped = folder + QStringLiteral("/liste-groupes");
+    MakeRegister(plain, FullCards(false));
+    MakeRegister(withPhotos, FullCards(true));
+    MakeRegister(grouped, RoomCards());
     const std::vector<RecordData> cards = FullCards(false);
     const int runs = quick ? 10 : 60;
 
@@ -178,8 +223,55 @@ QList<CardListBenchRow> BenchCardList(const QString &folder, const QString &larg
         rows.append({"open the list of 400 full cards (thumbnails aside)",
                      "a bare QTableView over a QStandardItemModel, same rows", open[0], open[1], "<= 1.5"});
 
-        // One keystroke: the filter grows or shrinks by one character.
+        window->close();
+    }
+
+    {
+        // Opening the list grouped by a field of twelve values: twelve
+        // headings with their counts and subtotals among the 400 rows.
+        auto window = StartIn(grouped);
+        const std::vector<RecordData> rooms = RoomCards();
+        QTableView *bare = nullptr;
+        const auto openGrouped = [&] {
+            // The choices are the captions, filled as it opens; the
+            // grouping is made before the first paint.
+            CardListWindow *list = BuildCardList(*window);
+            OpenCardList(*window);
+            list->Group->setCurrentIndex(GroupedField);
+            QApplication::processEvents();
+            if (!list->Model->IsHeading(0))
+                qFatal("the list is not grouped");
+        };
+        const auto openBare = [&] {
+            bare = BareGroupedTable(rooms);
+            bare->resize(960, 640);
+            bare->show();
+            QApplication::processEvents();
+        };
+        // Deleted, the list keeps no settings: each opening is the first for
+        // the register, its columns fitted to their texts.
+        const auto closeBoth = [&] {
+            delete CardListOf(*window);
+            delete bare;
+            bare = nullptr;
+        };
+        const std::vector<double> open = InterleavedMedians(runs, {openGrouped, openBare}, closeBoth);
+        rows.append({"open the list of 400 cards grouped by a field (12 headings)",
+                     "a bare QTableView over the same rows, headings spanned", open[0], open[1], "<= 1.5"});
+        // Closed once, it keeps its columns: later starts restore them.
+        openGrouped();
+        CardListOf(*window)->close();
+        const std::vector<double> reopen = InterleavedMedians(runs, {openGrouped, openBare}, closeBoth);
+        rows.append({"the same, its columns as kept at the last start", "a bare QTableView over the same rows, headings spanned",
+                     reopen[0], reopen[1], "report"});
+        closeBoth();
+        window->close();
+    }
+
+    {
+        auto window = StartIn(plain);
         BuildCardList(*window);
+        // One keystroke: the filter grows or shrinks by one character.
         OpenCardList(*window);
         QApplication::processEvents();
         QLineEdit *filter = CardListOf(*window)->Filter;

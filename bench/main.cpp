@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fichora's benchmark: each operation's median time beside a peer measured in
 // the same run on the same data, as a table and as JSON.
-//   fichora-bench [--json FILE] [--quick] [--liste] [--photos] [--durables]
+//   fichora-bench [--json FILE] [--quick] [--liste] [--photos] [--durables] [--archive]
 //   (--liste: the list of the cards alone; --photos: the photo rows alone;
-//   --durables: the rows beside SQLite alone)
+//   --durables: the rows beside SQLite alone; --archive: the archive and the
+//   dossier of 400 camera photos alone). The 400 photos of those two rows
+//   are made once and kept in bench-photos/ of the folder it runs in.
 
 #include "benchsupport.h"
 #include "cardlistbench.h"
 #include "measure.h"
 #include "peers.h"
+#include "photoregister.h"
 
 #include "app/connectevents.h"
 #include "features/cardlist/cardlistwindow.h"
@@ -115,35 +118,14 @@ void MakeSixteenBitPng(const QString &path)
     image.save(path, "PNG", 80);
 }
 
-// A register of 400 records, each with one of eight 12-megapixel photos.
-QString MakeCatalogueRegister(const QString &path)
-{
-    QDir().mkpath(path + QStringLiteral("/PHOTOS"));
-    WriteFile(path + QStringLiteral("/VORNIKEL.CFG"), Configuration());
-    for (int p = 0; p < 8; ++p)
-        MakeLargePhoto(path + QStringLiteral("/PHOTOS/p%1.jpg").arg(p), p);
-    DataFiles files;
-    OpenDataFiles(files, path + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
-    InitialiseDataFiles(files);
-    for (int r = 0; r < 400; ++r) {
-        RecordData data;
-        data.Fields[0] = QStringLiteral("Objet %1").arg(r + 1);
-        data.Fields[7] = QStringLiteral("1");
-        data.Fields[8] = QStringLiteral("%1.50").arg(r);
-        data.Fields[9] = QStringLiteral("p%1.jpg").arg(r % 8);
-        WriteRecord(files, r, data);
-    }
-    FlushDataFiles(files);
-    CloseDataFiles(files);
-    return path;
-}
-
-void RunCatalogue(const QString &folder, bool oneCore)
+// The dossier with a subtotal per room, every photo of every card, written
+// beside the register.
+void RunCatalogue(const QString &folder, const QString &pdf, bool oneCore)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
-    const QStringList command = {QStringLiteral(FICHORA_OUTILS_PATH), QStringLiteral("catalogue"),
-                                 QStringLiteral("bench.pdf")};
+    const QStringList command = {QStringLiteral(FICHORA_OUTILS_PATH), QStringLiteral("catalogue"), pdf,
+                                 QStringLiteral("--par"), QStringLiteral("2")};
     if (oneCore)
         process.start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), QStringLiteral("0")} + command);
     else
@@ -222,6 +204,31 @@ void PrintRows(const QList<Row> &rows)
                     row.fichora, row.other, row.fichora / row.other, qPrintable(row.target));
 }
 
+// The archive and the dossier of 400 cards, each with a camera photo of its
+// own: minutes of work, so one or three timings each.
+void BenchArchiveAndDossier(const QString &photoCache, bool quick, QList<Row> &rows)
+{
+    const QString registerFolder = PhotoRegister(photoCache);
+    const QString output = photoCache + QStringLiteral("/sortie");
+    const int runs = quick ? 1 : 3;
+    const ArchiveTimes archive = TimeArchives(QStringLiteral(FICHORA_OUTILS_PATH), registerFolder, output, runs);
+    rows.append({"archiver: 400 cards, 400 12-MP JPEGs, checked and on the disk", "zip -0 -r of the same folder, same disk",
+                 archive.Archiver, archive.Zip, "<= 1.2"});
+    rows.append({"archiver: 400 cards, 400 12-MP JPEGs, checked and on the disk", "zip -0 -r, then its file flushed (sync)",
+                 archive.Archiver, archive.ZipFlushed, "report"});
+
+    // The dossier, its photos decoded on every core, against the same dossier
+    // on one core: QThread::idealThreadCount follows the process's CPU
+    // affinity, so taskset leaves one decoding thread.
+    QDir().mkpath(output);
+    const QString pdf = output + QStringLiteral("/dossier.pdf");
+    const std::vector<double> catalogue = InterleavedMedians(runs, {
+        [&] { RunCatalogue(registerFolder, pdf, false); }, [&] { RunCatalogue(registerFolder, pdf, true); }});
+    rows.append({"dossier of 400 cards, each with its 12-MP photo, every core", "the same dossier on one core (taskset -c 0)",
+                 catalogue[0], catalogue[1], "<= 0.6"});
+    QFile::remove(pdf);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -244,10 +251,14 @@ int main(int argc, char *argv[])
     const bool startupOnly = arguments.contains(QStringLiteral("--demarrage"));
     // --exporter: only the row of the export from the window.
     const bool exportOnly = arguments.contains(QStringLiteral("--exporter"));
+    // --catalogue-register CACHE: makes the register of 400 camera photos
+    // and prints its folder, for a profile of the catalogue or the archive.
     if (arguments.value(1) == QStringLiteral("--catalogue-register")) {
-        MakeCatalogueRegister(arguments.value(2));
+        std::printf("%s\n", qPrintable(PhotoRegister(arguments.value(2))));
         return 0;
     }
+    // --archive: only the archive and the dossier of 400 camera photos.
+    const bool archiveOnly = arguments.contains(QStringLiteral("--archive"));
     const int fast = quick ? 200 : 2000;
     const int durable = quick ? 10 : 60;
     const QString jsonPath = arguments.indexOf(QStringLiteral("--json")) > 0
@@ -263,6 +274,14 @@ int main(int argc, char *argv[])
 
     QList<Row> rows;
     if (!photosOnly && !durablesOnly && !startupOnly && !exportOnly)
+    const QString photoCache = QDir(start).filePath(QStringLiteral("bench-photos"));
+    if (archiveOnly) {
+        BenchArchiveAndDossier(photoCache, quick, rows);
+        PrintRows(rows);
+        QDir::setCurrent(start);
+        return 0;
+    }
+    if (!photosOnly && !durablesOnly && !startupOnly)
         for (const CardListBenchRow &row : BenchCardList(folder.path(), folder.filePath(QStringLiteral("PHOTOS/grande.jpg")), quick))
             rows.append({row.Operation, row.Peer, row.Fichora, row.Other, row.Target});
     QDir::setCurrent(folder.path());
@@ -409,14 +428,7 @@ int main(int argc, char *argv[])
     CloseSqlitePeer(db);
     CloseSqlitePeer(wal);
 
-    // The catalogue of 400 records with 12-megapixel photos, its photos
-    // decoded on every core, against the same catalogue on one core (one
-    // decoding thread).
-    const QString catalogueFolder = MakeCatalogueRegister(folder.filePath(QStringLiteral("catalogue")));
-    const std::vector<double> catalogue = InterleavedMedians(quick ? 1 : 3, {
-        [&] { RunCatalogue(catalogueFolder, false); }, [&] { RunCatalogue(catalogueFolder, true); }});
-    rows.append({"catalogue of 400 records with 12-MP photos, every core", "the same catalogue on one core (taskset -c 0)",
-                 catalogue[0], catalogue[1], "<= 0.6"});
+    BenchArchiveAndDossier(photoCache, quick, rows);
 
     const QString photos = folder.filePath(QStringLiteral("PHOTOS"));
     MakeSixteenBitPng(folder.filePath(QStringLiteral("PHOTOS/brute.png")));

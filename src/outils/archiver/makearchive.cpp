@@ -107,8 +107,23 @@ bool WriteArchive(const RegisterPaths &paths, ArchiveWork *work, const ArchivePr
         *status = refusal.Status;
         return false;
     }
-    const bool ok = WriteZip(output.Fd, &work->Members, progress, error) && CheckZip(output.Fd, work->Members, error)
-                    && CommitOutput(&output, error);
+    bool ok = false;
+    try {
+        ok = WriteZip(output.Fd, &work->Members, progress, error) && CheckZip(output.Fd, work->Members, error);
+        if (ok && progress) {
+            // Once more after the check, so that a stop asked meanwhile comes before the name is given.
+            qint64 total = 0;
+            for (const ArchiveMember &member : work->Members)
+                total += member.Size;
+            progress(total, total);
+        }
+    } catch (const ArchiveStopped &) {
+        DiscardOutput(&output);
+        *error = QStringLiteral("Archive interrompue : aucun fichier écrit.");
+        *status = 1;
+        return false;
+    }
+    ok = ok && CommitOutput(&output, error);
     if (!ok) {
         DiscardOutput(&output);
         *error += QStringLiteral("\nAucune archive n'a été faite.");

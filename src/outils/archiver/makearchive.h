@@ -28,6 +28,12 @@ QString ArchiveRefusal(const RegisterPaths &paths, const QString &folder);
 // with a French message when the files cannot be read.
 bool PrepareArchive(const RegisterPaths &paths, const QString &folder, const QString &title, ArchiveWork *work, QString *error);
 
+// A progress callback throws it to stop the archive: nothing is left under
+// the archive's name.
+struct ArchiveStopped
+{
+};
+
 // Writes the archive, reads it back and checks it, and puts it on the disk
 // under its name; false with a French message (and the exit status the
 // command line gives) when no archive was made.
