@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +28,21 @@ namespace {
 constexpr int PhotoColumnWidth = 72;  // the 64-pixel thumbnail and its margins
 
 // The widest of the column's texts among the rows, and its title.
+// A text's width as the sum of its characters' advances, each measured once:
+// shaping every cell of 400 rows took half of the list's first opening, and
+// kerning only ever takes a pixel or two off the shaped width.
+int TextAdvance(const QFontMetrics &metrics, const QString &text, QHash<char16_t, int> &advances)
+{
+    int width = 0;
+    for (const QChar c : text) {
+        auto known = advances.constFind(c.unicode());
+        if (known == advances.constEnd())
+            known = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+        width += *known;
+    }
+    return width;
+}
+
 int WidthForTexts(const CardListWindow &list, int column)
 {
     if (CardColumns[column].Kind == ColumnKind::Photo)
@@ -37,8 +53,9 @@ int WidthForTexts(const CardListWindow &list, int column)
     // The title leaves room for the sort arrow.
     int width = header->fontMetrics().horizontalAdvance(list.Model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString())
                 + padding + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 16;
+    QHash<char16_t, int> advances;
     for (int row = 0; row < list.Model->rowCount(); ++row)
-        width = qMax(width, metrics.horizontalAdvance(list.Model->index(row, column).data().toString()) + padding);
+        width = qMax(width, TextAdvance(metrics, list.Model->index(row, column).data().toString(), advances) + padding);
     return width;
 }
 
