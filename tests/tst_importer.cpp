@@ -317,8 +317,12 @@ private slots:
         QVERIFY(!history.isEmpty());
         folder.Write("autre.csv", "D\xc3\xa9signation\r\nTrois\r\n");
         QCOMPARE(Run(folder.Path(), {"importer", "autre.csv"}).Status, 0);
-        QStringList backups = QDir(folder.Path("SAUVEGARDES")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        QCOMPARE(folder.Read("SAUVEGARDES/" + backups.last() + "/VORNIKEL.HIS"), history);
+        // The first backup was made before there was a history, the second holds it.
+        QList<QByteArray> held;
+        for (const QString &backup : QDir(folder.Path("SAUVEGARDES")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (folder.Exists("SAUVEGARDES/" + backup + "/VORNIKEL.HIS"))
+                held << folder.Read("SAUVEGARDES/" + backup + "/VORNIKEL.HIS");
+        QCOMPARE(held, QList<QByteArray>{history});
 
         DataFiles files;
         OpenDataFiles(files, folder.Path() + QLatin1Char('/'), QStringLiteral("VORNIKEL"));

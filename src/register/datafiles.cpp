@@ -559,6 +559,7 @@ void CheckpointDataFiles(DataFiles &files)
                                                      : history.Path,
                        reason);
     files.Unflushed[0] = files.Unflushed[1] = history.Unflushed = false;
+    FlushHistoryName(history);
     BoundHistory(history);
     const JournalBinding bindings[2] = {BindingOfFile(files.DataFd, files.DataPath),
                                         BindingOfFile(files.MarkFd, files.MarkPath)};
