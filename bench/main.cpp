@@ -237,7 +237,7 @@ int main(int argc, char *argv[])
     MakeLargePhoto(QStringLiteral("PHOTOS/grande.jpg"));
 
     QList<Row> rows;
-    if (!photosOnly && !durablesOnly && !startupOnly)
+    if (!photosOnly && !durablesOnly && !startupOnly && !historyOnly)
         for (const CardListBenchRow &row : BenchCardList(folder.path(), folder.filePath(QStringLiteral("PHOTOS/grande.jpg")), quick))
             rows.append({row.Operation, row.Peer, row.Fichora, row.Other, row.Target});
     QDir::setCurrent(folder.path());
