@@ -9,6 +9,7 @@
 
 #include "benchsupport.h"
 #include "cardlistbench.h"
+#include "historybench.h"
 #include "measure.h"
 #include "peers.h"
 #include "photoregister.h"
@@ -241,7 +242,11 @@ int main(int argc, char *argv[])
         return MeasureMemory(arguments.value(2), arguments.value(3));
     if (arguments.value(1) == QStringLiteral("--memory-liste") || arguments.value(1) == QStringLiteral("--memory-liste-fermee"))
         return MeasureCardListMemory(arguments.value(2), arguments.value(1) == QStringLiteral("--memory-liste"));
+    if (arguments.value(1) == QStringLiteral("--memoire-historique"))
+        return MeasureHistoryMemory(arguments.value(2).toInt());
     const bool listOnly = arguments.contains(QStringLiteral("--liste"));
+    // --historique: only the rows of the register's history.
+    const bool historyOnly = arguments.contains(QStringLiteral("--historique"));
     const bool quick = arguments.contains(QStringLiteral("--quick"));
     // --photos: only the rows of the photos (the move, the catalogue, the memory).
     const bool photosOnly = arguments.contains(QStringLiteral("--photos"));
@@ -273,7 +278,6 @@ int main(int argc, char *argv[])
     MakeLargePhoto(QStringLiteral("PHOTOS/grande.jpg"));
 
     QList<Row> rows;
-    if (!photosOnly && !durablesOnly && !startupOnly && !exportOnly)
     const QString photoCache = QDir(start).filePath(QStringLiteral("bench-photos"));
     if (archiveOnly) {
         BenchArchiveAndDossier(photoCache, quick, rows);
@@ -281,11 +285,18 @@ int main(int argc, char *argv[])
         QDir::setCurrent(start);
         return 0;
     }
-    if (!photosOnly && !durablesOnly && !startupOnly)
+    if (!photosOnly && !durablesOnly && !startupOnly && !exportOnly && !historyOnly)
         for (const CardListBenchRow &row : BenchCardList(folder.path(), folder.filePath(QStringLiteral("PHOTOS/grande.jpg")), quick))
             rows.append({row.Operation, row.Peer, row.Fichora, row.Other, row.Target});
     QDir::setCurrent(folder.path());
-    if (listOnly) {
+    if (historyOnly || (!photosOnly && !startupOnly && !listOnly && !exportOnly)) {
+        for (const CardListBenchRow &row : BenchHistory(folder.path(), quick))
+            rows.append({row.Operation, row.Peer, row.Fichora, row.Other, row.Target});
+        const double none = HistoryMemoryOfChild(0), many = HistoryMemoryOfChild(10000);
+        rows.append({"peak memory (KiB) of a register with 10,000 commands of history", "the same with none", many, none,
+                     "<= 1.05"});
+    }
+    if (listOnly || historyOnly) {
         PrintRows(rows);
         QDir::setCurrent(start);
         return 0;

@@ -191,7 +191,9 @@ private slots:
         MakeCleanRegister(folder);
         const Outcome outcome = Run(folder, {"verifier"});
         QCOMPARE(outcome.Status, 0);
-        QCOMPARE(outcome.Out, QByteArray("Aucun probl\xc3\xa8me trouv\xc3\xa9.\n"));
+        QCOMPARE(outcome.Out, QByteArray("Pas d'historique (VORNIKEL.HIS absent) : rien \xc3\xa0 annuler pour l'instant. Le "
+                                         "registre n'en a pas besoin ; Fichora en commence un \xc3\xa0 la prochaine "
+                                         "modification.\nAucun probl\xc3\xa8me trouv\xc3\xa9.\n"));
         QVERIFY(outcome.Err.isEmpty());
     }
 

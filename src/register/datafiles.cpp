@@ -3,7 +3,6 @@
 
 #include "register/fileaccess.h"
 #include "register/fileerror.h"
-#include "register/history.h"
 #include "register/journalfile.h"
 #include "register/legacyjournal.h"
 #include "register/systemerror.h"
@@ -560,6 +559,7 @@ void CheckpointDataFiles(DataFiles &files)
                                                      : history.Path,
                        reason);
     files.Unflushed[0] = files.Unflushed[1] = history.Unflushed = false;
+    FlushHistoryName(history);
     BoundHistory(history);
     const JournalBinding bindings[2] = {BindingOfFile(files.DataFd, files.DataPath),
                                         BindingOfFile(files.MarkFd, files.MarkPath)};

@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -48,6 +49,22 @@ int RecordAt(int file, long long offset)
 // The first record whose bytes are not those the command left (after) or
 // found (before); -1 when all are. The sizes count too: a file made longer
 // or shorter since is a change.
+// The span of one file a command's ranges cover (their bytes of before
+// or of after), empty when none: read and written in one piece, as a
+// shift delete has thousands of ranges.
+std::pair<long long, long long> SpanOf(const HistoryRecord &record, int file, bool after)
+{
+    long long from = -1, to = -1;
+    for (const HistoryRange &range : record.Ranges) {
+        const QByteArray &bytes = after ? range.New : range.Old;
+        if (range.File != file || bytes.isEmpty())
+            continue;
+        from = from < 0 ? range.Offset : std::min(from, range.Offset);
+        to = std::max(to, range.Offset + (long long)bytes.size());
+    }
+    return {from, to};
+}
+
 int FirstChange(const DataFiles &files, const HistoryRecord &record, bool after)
 {
     int first = -1;
@@ -57,17 +74,43 @@ int FirstChange(const DataFiles &files, const HistoryRecord &record, bool after)
         const long long now = FileSizeNow(files, file);
         if (now != expected)
             note(RecordAt(file, std::min(now, expected)));
-    }
-    for (const HistoryRange &range : record.Ranges) {
-        const QByteArray &expected = after ? range.New : range.Old;
-        if (expected.isEmpty())
+        const auto [from, to] = SpanOf(record, file, after);
+        if (from < 0)
             continue;
-        const QByteArray now = ReadFileBytes(files, range.File, range.Offset, expected.size());
-        const auto [a, b] = std::mismatch(expected.begin(), expected.end(), now.begin(), now.end());
-        if (a != expected.end())
-            note(RecordAt(range.File, range.Offset + (a - expected.begin())));
+        const QByteArray present = ReadFileBytes(files, file, from, to - from);
+        for (const HistoryRange &range : record.Ranges) {
+            const QByteArray &bytes = after ? range.New : range.Old;
+            if (range.File != file || bytes.isEmpty())
+                continue;
+            const QByteArray held = present.mid(qsizetype(range.Offset - from), bytes.size());
+            const auto [a, b] = std::mismatch(bytes.begin(), bytes.end(), held.begin(), held.end());
+            if (a != bytes.end())
+                note(RecordAt(file, range.Offset + (a - bytes.begin())));
+        }
     }
     return first;
+}
+
+// The command's bytes of before (undo) or of after (redo) written, one
+// write a file.
+void WriteBack(DataFiles &files, const HistoryRecord &record, bool after)
+{
+    for (int file : {JournalDataFile, JournalMarkFile}) {
+        const auto [from, to] = SpanOf(record, file, after);
+        if (from < 0)
+            continue;
+        QByteArray span = ReadFileBytes(files, file, from, to - from);
+        span.resize(qsizetype(to - from), '\0');
+        for (const HistoryRange &range : record.Ranges) {
+            const QByteArray &bytes = after ? range.New : range.Old;
+            if (range.File == file && !bytes.isEmpty())
+                std::memcpy(span.data() + (range.Offset - from), bytes.constData(), size_t(bytes.size()));
+        }
+        WriteFileBytes(files, file, from, span);
+        const long long size = after ? record.SizesAfter[file] : record.SizesBefore[file];
+        if (record.SizesBefore[file] != record.SizesAfter[file])
+            SetFileSize(files, file, size);
+    }
 }
 
 // The command on top of the stack, read back and checked against the
@@ -214,12 +257,7 @@ std::optional<HistoryEntry> CommandToRedo(const DataFiles &files)
 HistoryEntry UndoCommand(DataFiles &files)
 {
     const HistoryRecord record = CommandOnTop(files, true);
-    for (auto range = record.Ranges.rbegin(); range != record.Ranges.rend(); ++range)
-        if (!range->Old.isEmpty())
-            WriteFileBytes(files, range->File, range->Offset, range->Old);
-    for (int file : {JournalDataFile, JournalMarkFile})
-        if (record.SizesBefore[file] != record.SizesAfter[file])
-            SetFileSize(files, file, record.SizesBefore[file]);
+    WriteBack(files, record, false);
     MarkPending(files, record, HistoryType::Undo);
     return HistoryEntry{QDateTime::fromMSecsSinceEpoch(record.TimeMs), record.Kind, record.Record};
 }
@@ -227,12 +265,7 @@ HistoryEntry UndoCommand(DataFiles &files)
 HistoryEntry RedoCommand(DataFiles &files)
 {
     const HistoryRecord record = CommandOnTop(files, false);
-    for (const HistoryRange &range : record.Ranges)
-        if (!range.New.isEmpty())
-            WriteFileBytes(files, range.File, range.Offset, range.New);
-    for (int file : {JournalDataFile, JournalMarkFile})
-        if (record.SizesBefore[file] != record.SizesAfter[file])
-            SetFileSize(files, file, record.SizesAfter[file]);
+    WriteBack(files, record, true);
     MarkPending(files, record, HistoryType::Redo);
     return HistoryEntry{QDateTime::fromMSecsSinceEpoch(record.TimeMs), record.Kind, record.Record};
 }

@@ -245,18 +245,21 @@ bool PrepareHistory(HistoryLog &log)
     LoadHistory(log);
     if (log.Off || log.Fd >= 0)
         return !log.Off;
-    // A new file's header and name are durable before any journal names it.
+    // A new file costs the command no flush: its header goes with the data
+    // files' flush at the checkpoint, and until then a start that finds it
+    // lost writes it again from the journal, which holds the identity.
     QString reason;
     log.Id = QRandomGenerator::global()->generate64();
     const QByteArray header = EncodeHistoryHeader(log.Id);
     log.Fd = Platform::CreateNew(log.Path, &reason);
-    if (log.Fd < 0 || !Platform::WriteAt(log.Fd, 0, header.constData(), header.size(), &reason)
-        || !Platform::SyncData(log.Fd, &reason) || !Platform::SyncFolder(log.Folder, &reason)) {
+    if (log.Fd < 0 || !Platform::WriteAt(log.Fd, 0, header.constData(), header.size(), &reason)) {
         Platform::CloseFile(log.Fd);
         log.Off = true;
         return false;
     }
     ClearIndex(log);
+    log.Created = true;
+    log.Unflushed = true;
     return true;
 }
 
@@ -340,6 +343,13 @@ void CloseHistory(HistoryLog &log)
     ClearIndex(log);
 }
 
+void FlushHistoryName(HistoryLog &log)
+{
+    QString reason;
+    if (log.Created && Platform::SyncFolder(log.Folder, &reason))
+        log.Created = false;
+}
+
 void ForgetHistory(HistoryLog &log)
 {
     CloseHistory(log);
@@ -348,25 +358,33 @@ void ForgetHistory(HistoryLog &log)
 
 void WriteHistoryFromJournal(const QString &path, const JournalContent &journal)
 {
-    if (std::none_of(journal.Commits.begin(), journal.Commits.end(),
-                     [](const JournalCommit &commit) { return !commit.History.isEmpty(); }))
+    const JournalCommit *first = nullptr;
+    for (const JournalCommit &commit : journal.Commits)
+        if (!commit.History.isEmpty() && !first)
+            first = &commit;
+    if (!first)
         return;
-    bool missing = false;
     QString reason;
-    int fd = Platform::OpenExisting(path, &missing, &reason);
+    bool created = false;
+    int fd = Platform::OpenReadWrite(path, &reason, &created);
     if (fd < 0)
         return;
     char header[HistoryHeaderLength];
     long long got = 0;
     quint64 id = 0;
-    if (Platform::ReadAt(fd, 0, header, HistoryHeaderLength, &got, &reason) && DecodeHistoryHeader(header, got, &id)) {
-        bool ok = true;
-        for (const JournalCommit &commit : journal.Commits)
-            if (ok && !commit.History.isEmpty() && commit.HistoryId == id)
-                ok = Platform::WriteAt(fd, commit.HistoryOffset, commit.History.constData(), commit.History.size(), &reason);
-        if (ok)
-            Platform::SyncData(fd, &reason);
+    bool ok = Platform::ReadAt(fd, 0, header, HistoryHeaderLength, &got, &reason);
+    // A file the journal began whose header the disk lost: the journal knows it.
+    if (ok && !DecodeHistoryHeader(header, got, &id) && first->HistoryOffset == HistoryHeaderLength
+        && std::all_of(header, header + got, [](char c) { return c == 0; })) {
+        id = first->HistoryId;
+        const QByteArray fresh = EncodeHistoryHeader(id);
+        ok = Platform::WriteAt(fd, 0, fresh.constData(), fresh.size(), &reason);
     }
+    for (const JournalCommit &commit : journal.Commits)
+        if (ok && !commit.History.isEmpty() && commit.HistoryId == id)
+            ok = Platform::WriteAt(fd, commit.HistoryOffset, commit.History.constData(), commit.History.size(), &reason);
+    if (ok && Platform::SyncData(fd, &reason))
+        Platform::SyncFolder(QFileInfo(path).absolutePath(), &reason);
     Platform::CloseFile(fd);
 }
 

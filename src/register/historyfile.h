@@ -44,6 +44,7 @@ struct HistoryLog
     quint64 Id = 0;
     long long End = 0;       // where the next entry goes
     bool Unflushed = false;  // entries the checkpoint must flush
+    bool Created = false;    // made this session: its name is not yet durable
     std::vector<HistoryIndexEntry> Entries;  // oldest first, numbers rising
     std::vector<QString> Kinds;
     std::vector<quint16> Spans;  // first and last record of each span
@@ -79,6 +80,9 @@ QString KindOf(const HistoryLog &log, const HistoryIndexEntry &entry);
 // rewritten with its newest entries (a new file, flushed, renamed in place).
 // A failure leaves the file as it was.
 void BoundHistory(HistoryLog &log);
+// Once the file is flushed: the name of a file made this session made
+// durable too (a failure is tried again at the next checkpoint).
+void FlushHistoryName(HistoryLog &log);
 void CloseHistory(HistoryLog &log);
 // The file may have changed (a recovery wrote it): the next need reads it again.
 void ForgetHistory(HistoryLog &log);

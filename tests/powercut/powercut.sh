@@ -136,6 +136,16 @@ cut_and_remount
 [ "$(state "$mnt/r")" = "${stores[2]}" ] || fail "a card stored by the window, then lost in a power cut"
 end_case
 
+# « Annuler » cut right after it returns: the undo holds, the card is as
+# before the undone store.
+start_case
+(cd "$mnt/r" && exec "$window" Un Deux --annuler >"$work/out") & pid=$!
+for _ in $(seq 100); do grep -q "fait 3" "$work/out" 2>/dev/null && break; sleep 0.1; done
+grep -q "fait 3" "$work/out" || fail "the window did not undo its store"
+cut_and_remount
+[ "$(state "$mnt/r")" = "${stores[1]}" ] || fail "an undo said done, then lost in a power cut"
+end_case
+
 # The window's first start in a new folder, a card stored, then the cut: the
 # files it created are there, under their names, with the card.
 mount -o loop "$work/disk.img" "$mnt" || fail "mount failed"

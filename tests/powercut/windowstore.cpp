@@ -3,7 +3,8 @@
 // text given into field 1 of card 1 by the refresh button, says « fait N »
 // on standard output once the store has returned, then waits, window open,
 // for the power to be cut under it.
-// Usage: windowstore [--photo FILE] TEXT... [--fin]; with --fin it closes
+// Usage: windowstore [--photo FILE] TEXT... [--fin] (a TEXT of --annuler
+// undoes the last command instead); with --fin it closes
 // the window instead of waiting. --photo first adds FILE to card 1 with the
 // "..." button (copied into PHOTOS/ when it lies elsewhere) and says
 // « photo faite ».
@@ -17,6 +18,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include "register/fileerror.h"
+#include "register/history.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -44,6 +48,18 @@ int main(int argc, char *argv[])
         first = 3;
     }
     for (int i = first; i < argc - (close ? 1 : 0); ++i) {
+        // --annuler among the texts: « Annuler », durable when it returns.
+        if (qstrcmp(argv[i], "--annuler") == 0) {
+            try {
+                UndoCommand(window.Files);
+                FlushDataFiles(window.Files);
+            } catch (const FileError &) {
+                return 1;
+            }
+            std::printf("fait %d\n", i - first + 1);
+            std::fflush(stdout);
+            continue;
+        }
         window.Text[1]->setText(QString::fromLocal8Bit(argv[i]));
         refresh->click();
         if (window.Ended || !Platform::RecordedMessages().isEmpty())

@@ -10,6 +10,7 @@
 #include "outils/sauvegarder/backup.h"
 #include "outils/sauvegarder/sauvegardes.h"
 #include "register/datafiles.h"
+#include "register/history.h"
 #include "outils/tableur/recordrows.h"
 #include "register/fileerror.h"
 #include "register/recovery.h"
@@ -68,6 +69,8 @@ void Progress(int done, int total)
 // a failure the register holds all of the import or none of it.
 void WriteChanges(DataFiles &files, const ImportPlan &plan, const std::vector<RecordData> &current)
 {
+    // Named by the first record it changes, so that the window can undo it.
+    NameCommand(files, QString::fromUtf8(CommandKind::Import), plan.FirstChanged);
     WriteImport(files, plan, current, Progress);
     FlushDataFiles(files);
     EndProgress();

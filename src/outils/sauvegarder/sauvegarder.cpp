@@ -17,7 +17,8 @@
 
 const char SauvegarderHelp[] =
     "fichora-outils sauvegarder [--force] [--quotidienne]\n"
-    "    Copie VORNIKEL.DON, VORNIKEL.IMP et VORNIKEL.CFG dans un nouveau dossier\n"
+    "    Copie VORNIKEL.DON, VORNIKEL.IMP et VORNIKEL.CFG (et VORNIKEL.HIS,\n"
+    "    l'historique, quand il existe) dans un nouveau dossier\n"
     "    SAUVEGARDES/AAAA-MM-JJ_HHMMSS (suivi de -2, -3... s'il existe déjà) ;\n"
     "    une sauvegarde plus ancienne n'est jamais remplacée.\n"
     "    Refuse tant que Fichora a ce registre ouvert.\n"
