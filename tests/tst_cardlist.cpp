@@ -522,6 +522,8 @@ private slots:
         QList<int> cut;
         int whole = 0;
         for (int c = 0; c < list->Table->model()->columnCount(); ++c) {
+            if (list->Table->isColumnHidden(c))
+                continue;
             int text = 0;
             for (int row = 0; row < list->Table->model()->rowCount(); ++row)
                 text = qMax(text, metrics.horizontalAdvance(list->Table->model()->index(row, c).data().toString()));
