@@ -7,6 +7,7 @@
 
 #include "benchsupport.h"
 #include "cardlistbench.h"
+#include "historybench.h"
 #include "measure.h"
 #include "peers.h"
 
@@ -206,7 +207,11 @@ int main(int argc, char *argv[])
         return MeasureMemory(arguments.value(2), arguments.value(3));
     if (arguments.value(1) == QStringLiteral("--memory-liste") || arguments.value(1) == QStringLiteral("--memory-liste-fermee"))
         return MeasureCardListMemory(arguments.value(2), arguments.value(1) == QStringLiteral("--memory-liste"));
+    if (arguments.value(1) == QStringLiteral("--memoire-historique"))
+        return MeasureHistoryMemory(arguments.value(2).toInt());
     const bool listOnly = arguments.contains(QStringLiteral("--liste"));
+    // --historique: only the rows of the register's history.
+    const bool historyOnly = arguments.contains(QStringLiteral("--historique"));
     const bool quick = arguments.contains(QStringLiteral("--quick"));
     // --photos: only the rows of the photos (the move, the catalogue, the memory).
     const bool photosOnly = arguments.contains(QStringLiteral("--photos"));
@@ -236,7 +241,14 @@ int main(int argc, char *argv[])
         for (const CardListBenchRow &row : BenchCardList(folder.path(), folder.filePath(QStringLiteral("PHOTOS/grande.jpg")), quick))
             rows.append({row.Operation, row.Peer, row.Fichora, row.Other, row.Target});
     QDir::setCurrent(folder.path());
-    if (listOnly) {
+    if (historyOnly || (!photosOnly && !startupOnly && !listOnly)) {
+        for (const CardListBenchRow &row : BenchHistory(folder.path(), quick))
+            rows.append({row.Operation, row.Peer, row.Fichora, row.Other, row.Target});
+        const double none = HistoryMemoryOfChild(0), many = HistoryMemoryOfChild(10000);
+        rows.append({"peak memory (KiB) of a register with 10,000 commands of history", "the same with none", many, none,
+                     "<= 1.05"});
+    }
+    if (listOnly || historyOnly) {
         PrintRows(rows);
         QDir::setCurrent(start);
         return 0;

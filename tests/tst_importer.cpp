@@ -2,6 +2,8 @@
 #include "outils/tableur/cellform.h"
 #include "outilssupport.h"
 #include "register/datafiles.h"
+#include "register/history.h"
+#include "register/recovery.h"
 #include "register/total.h"
 #include "testsupport.h"
 
@@ -299,6 +301,40 @@ private slots:
         QCOMPARE(after.mid(4 * RecordLength), before.mid(4 * RecordLength));
         const QString backup = QDir(folder.Path("SAUVEGARDES")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
         QCOMPARE(folder.Read("SAUVEGARDES/" + backup + "/VORNIKEL.DON"), before);
+    }
+
+    // An import is one command of the register's history, named by its
+    // first card: the window undoes it to the bytes of before. The backup
+    // made before an import keeps the history as it was.
+    void anImportIsUndoable()
+    {
+        RegisterFolder folder;
+        MakeRegister(folder.Path(), {{0, Record({"Gardée"})}});
+        const QByteArray data = folder.Read("VORNIKEL.DON"), marks = folder.Read("VORNIKEL.IMP");
+        folder.Write("liste.csv", "D\xc3\xa9signation;Prix\r\nUn;1\r\nDeux;2\r\n");
+        QCOMPARE(Run(folder.Path(), {"importer", "liste.csv"}).Status, 0);
+        const QByteArray history = folder.Read("VORNIKEL.HIS");
+        QVERIFY(!history.isEmpty());
+        folder.Write("autre.csv", "D\xc3\xa9signation\r\nTrois\r\n");
+        QCOMPARE(Run(folder.Path(), {"importer", "autre.csv"}).Status, 0);
+        QStringList backups = QDir(folder.Path("SAUVEGARDES")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        QCOMPARE(folder.Read("SAUVEGARDES/" + backups.last() + "/VORNIKEL.HIS"), history);
+
+        DataFiles files;
+        OpenDataFiles(files, folder.Path() + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
+        QVERIFY(LockDataFiles(files));
+        RecoverDataFiles(files);
+        for (int first : {3, 1}) {
+            const auto toUndo = CommandToUndo(files);
+            QVERIFY(toUndo);
+            QCOMPARE(toUndo->Kind, QString::fromUtf8(CommandKind::Import));
+            QCOMPARE(toUndo->Record, first);
+            UndoCommand(files);
+            FlushDataFiles(files);
+        }
+        CloseDataFiles(files);
+        QCOMPARE(folder.Read("VORNIKEL.DON"), data);
+        QCOMPARE(folder.Read("VORNIKEL.IMP"), marks);
     }
 
     // Amounts the total counts but a spreadsheet reads as text are named:

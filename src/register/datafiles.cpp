@@ -3,7 +3,6 @@
 
 #include "register/fileaccess.h"
 #include "register/fileerror.h"
-#include "register/history.h"
 #include "register/journalfile.h"
 #include "register/legacyjournal.h"
 #include "register/systemerror.h"

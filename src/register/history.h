@@ -18,18 +18,7 @@
 // register never needs its history: a missing or damaged one is started
 // anew, and the register opens and works as without it.
 
-// The kinds of command, as the user reads them.
-namespace CommandKind {
-inline constexpr char Typing[] = "saisie";
-inline constexpr char Clear[] = "effacement";
-inline constexpr char Delete[] = "suppression";
-inline constexpr char Restore[] = "restauration";
-inline constexpr char PrintMark[] = "marque d'impression";
-inline constexpr char Photo[] = "photo";
-inline constexpr char Import[] = "importation";
-inline constexpr char BackupRestore[] = "restauration d'une sauvegarde";
-inline constexpr char VersionRestore[] = "retour à une version";
-}
+// The kinds of command (CommandKind) come with register/historyformat.h.
 
 // Names the command under way (before FlushDataFiles ends it) for its
 // history entry: its kind and the first record it changes (0 to 399, shown

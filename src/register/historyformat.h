@@ -24,6 +24,19 @@
 // replaced and of those it wrote (32-bit each), and those bytes. Bytes a
 // command replaced stop at the file's end before it.
 
+// The kinds of command, as the user reads them.
+namespace CommandKind {
+inline constexpr char Typing[] = "saisie";
+inline constexpr char Clear[] = "effacement";
+inline constexpr char Delete[] = "suppression";
+inline constexpr char Restore[] = "restauration";
+inline constexpr char PrintMark[] = "marque d'impression";
+inline constexpr char Photo[] = "photo";
+inline constexpr char Import[] = "importation";
+inline constexpr char BackupRestore[] = "restauration d'une sauvegarde";
+inline constexpr char VersionRestore[] = "retour à une version";
+}
+
 constexpr long long HistoryHeaderLength = 16;
 
 enum class HistoryType : quint8 { Command = 0, Undo = 1, Redo = 2 };

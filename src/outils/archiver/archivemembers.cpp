@@ -3,6 +3,7 @@
 
 #include "outils/common/readlock.h"
 #include "register/fileerror.h"
+#include "register/historyfile.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -44,6 +45,9 @@ bool ReadRegisterMembers(const RegisterPaths &paths, QList<ArchiveMember> *membe
     bool ok = ReadMember(paths, paths.ConfigPath, members, error) && ReadMember(paths, paths.DataPath, members, error)
               && ReadMember(paths, paths.MarkPath, members, error)
               && (!QFileInfo(icon).isFile() || ReadMember(paths, icon, members, error));
+    // The history goes with the cards it undoes; a restore keeps the present one.
+    const QString history = HistoryPath(paths.Folder, paths.BaseName);
+    ok = ok && (!QFileInfo(history).isFile() || ReadMember(paths, history, members, error));
     ReleaseReadLock(lock);
     return ok;
 }

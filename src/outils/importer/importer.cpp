@@ -9,6 +9,7 @@
 #include "outils/sauvegarder/sauvegarder.h"
 #include "outils/sauvegarder/sauvegardes.h"
 #include "register/datafiles.h"
+#include "register/history.h"
 #include "outils/tableur/recordrows.h"
 #include "register/fileerror.h"
 #include "register/recovery.h"
@@ -194,6 +195,12 @@ void Progress(int done, int total)
 // failure the register holds all of the import or none of it.
 void WriteChanges(DataFiles &files, const Plan &plan, const std::vector<RecordData> &current)
 {
+    // Named by the first record it changes, so that the window can undo it.
+    int first = -1;
+    for (int r = 0; r < RecordCount && first < 0; ++r)
+        if (!SameRecord(plan.After[size_t(r)], current[size_t(r)]))
+            first = r;
+    NameCommand(files, QString::fromUtf8(CommandKind::Import), first);
     for (int r = 0; r < RecordCount; ++r) {
         Progress(r + 1, RecordCount);
         if (!SameRecord(plan.After[size_t(r)], current[size_t(r)]))

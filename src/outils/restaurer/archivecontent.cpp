@@ -70,6 +70,10 @@ bool StartMember(Reading *reading, const QString &name, ZipKind kind, QString *e
     const std::pair<const char *, QByteArray *> files[] = {
         {"VORNIKEL.CFG", &content->Config}, {"VORNIKEL.DON", &content->Data},
         {"VORNIKEL.IMP", &content->Marks}, {"VORNIKEL.ICO", &content->Icon}};
+    // The history the archive holds is not put back: the register's own
+    // stays, and the restore is a command in it that can be undone.
+    if (kind == ZipKind::File && name == QLatin1String("VORNIKEL.HIS"))
+        return true;
     for (const auto &[file, into] : files)
         if (kind == ZipKind::File && name == QLatin1String(file)) {
             reading->Into = into;

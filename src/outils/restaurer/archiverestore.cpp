@@ -9,6 +9,7 @@
 #include "outils/sauvegarder/sauvegarder.h"
 #include "outils/sauvegarder/sauvegardes.h"
 #include "register/datafiles.h"
+#include "register/history.h"
 #include "register/fileaccess.h"
 #include "register/fileerror.h"
 #include "register/recovery.h"
@@ -211,6 +212,8 @@ int Apply(const RegisterPaths &paths, const QString &archive, const ArchiveConte
             return ExitProblem;
         }
         // One command: after a crash the cards are the archive's or as before, never a mix.
+        // The window can undo it: the history keeps what it replaced.
+        NameCommand(files, QString::fromUtf8(CommandKind::BackupRestore), -1);
         ReplaceDataFiles(files, content.Data, content.Marks);
         FlushDataFiles(files);
         CloseDataFiles(files);

@@ -6,6 +6,7 @@
 #include "outils/sauvegarder/sauvegarder.h"
 #include "outils/sauvegarder/sauvegardes.h"
 #include "register/datafiles.h"
+#include "register/history.h"
 #include "register/fileerror.h"
 #include "register/recovery.h"
 
@@ -31,6 +32,8 @@ int ReplaceAfterBackup(const RegisterPaths &paths, BackupKind kind, const std::f
         QByteArray data, marks;
         change(data, marks);
         // One command: after a crash the register is the new one or as before, never a mix.
+        // The window can undo it: the history keeps what it replaced.
+        NameCommand(files, QString::fromUtf8(CommandKind::BackupRestore), -1);
         ReplaceDataFiles(files, data, marks);
         FlushDataFiles(files);
         // Flushes the files and empties the journal.

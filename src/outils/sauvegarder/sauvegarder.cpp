@@ -10,6 +10,7 @@
 #include "register/datafiles.h"
 #include "register/fileaccess.h"
 #include "register/fileerror.h"
+#include "register/historyfile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,7 +19,8 @@
 
 const char SauvegarderHelp[] =
     "fichora-outils sauvegarder [--force] [--quotidienne]\n"
-    "    Copie VORNIKEL.DON, VORNIKEL.IMP et VORNIKEL.CFG dans un nouveau dossier\n"
+    "    Copie VORNIKEL.DON, VORNIKEL.IMP et VORNIKEL.CFG (et VORNIKEL.HIS,\n"
+    "    l'historique, quand il existe) dans un nouveau dossier\n"
     "    SAUVEGARDES/AAAA-MM-JJ_HHMMSS (suivi de -2, -3... s'il existe déjà) ;\n"
     "    une sauvegarde plus ancienne n'est jamais remplacée.\n"
     "    Refuse tant que Fichora a ce registre ouvert.\n"
@@ -89,8 +91,16 @@ bool WriteCopy(const RegisterPaths &paths, const QString &target, const QByteArr
     return true;
 }
 
-// The three files as they are between two commands of a writer.
-bool ReadSources(const RegisterPaths &paths, QByteArray sources[3], QString *error)
+// The register's three files, and its history (4th, null when it has none),
+// as they are between two commands of a writer.
+constexpr int CopiedFiles = 4;
+
+QString SourcePath(const RegisterPaths &paths, int i)
+{
+    return i == 0 ? paths.DataPath : i == 1 ? paths.MarkPath : i == 2 ? paths.ConfigPath : HistoryPath(paths.Folder, paths.BaseName);
+}
+
+bool ReadSources(const RegisterPaths &paths, QByteArray sources[CopiedFiles], QString *error)
 {
     int lock = -1;
     try {
@@ -99,33 +109,42 @@ bool ReadSources(const RegisterPaths &paths, QByteArray sources[3], QString *err
         *error = failure.Message;
         return false;
     }
-    const QString names[3] = {paths.DataPath, paths.MarkPath, paths.ConfigPath};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < CopiedFiles; ++i) {
+        const QString name = SourcePath(paths, i);
+        if (i == 3 && !QFileInfo::exists(name))
+            break;
         bool ok = false;
         QString reason;
-        sources[i] = ReadWhole(names[i], &ok, &reason);
+        sources[i] = ReadWhole(name, &ok, &reason);
+        // The register never needs its history: one that cannot be read is left out.
+        if (!ok && i == 3) {
+            sources[i] = QByteArray();
+            break;
+        }
         if (!ok) {
-            *error = QStringLiteral("Impossible de lire %1 : %2.").arg(Shown(paths, names[i]), reason);
+            *error = QStringLiteral("Impossible de lire %1 : %2.").arg(Shown(paths, name), reason);
             ReleaseReadLock(lock);
             return false;
         }
+        if (sources[i].isNull())
+            sources[i] = QByteArray("");
     }
     ReleaseReadLock(lock);
     return true;
 }
 
-// The file name in a backup of the register's data file, print-mark file and
-// configuration, 0 to 2.
+// The file name in a backup of the register's data file, print-mark file,
+// configuration and history, 0 to 3.
 QString CopyName(const RegisterPaths &paths, int i)
 {
-    return QFileInfo(i == 0 ? paths.DataPath : i == 1 ? paths.MarkPath : paths.ConfigPath).fileName();
+    return QFileInfo(SourcePath(paths, i)).fileName();
 }
 
-// The three copies in `folder`, and the folder, flushed.
-bool WriteCopies(const RegisterPaths &paths, const QString &folder, const QByteArray sources[3], QString *error)
+// The copies in `folder`, and the folder, flushed.
+bool WriteCopies(const RegisterPaths &paths, const QString &folder, const QByteArray sources[CopiedFiles], QString *error)
 {
-    for (int i = 0; i < 3; ++i)
-        if (!WriteCopy(paths, folder + QLatin1Char('/') + CopyName(paths, i), sources[i], error))
+    for (int i = 0; i < CopiedFiles; ++i)
+        if (!sources[i].isNull() && !WriteCopy(paths, folder + QLatin1Char('/') + CopyName(paths, i), sources[i], error))
             return false;
     QString reason;
     if (!Platform::SyncFolder(folder, &reason)) {
@@ -135,12 +154,12 @@ bool WriteCopies(const RegisterPaths &paths, const QString &folder, const QByteA
     return true;
 }
 
-bool HoldsCopies(const RegisterPaths &paths, const QString &folder, const QByteArray sources[3])
+bool HoldsCopies(const RegisterPaths &paths, const QString &folder, const QByteArray sources[CopiedFiles])
 {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < CopiedFiles; ++i) {
         bool ok = false;
         QString reason;
-        if (ReadWhole(folder + QLatin1Char('/') + CopyName(paths, i), &ok, &reason) != sources[i] || !ok)
+        if (!sources[i].isNull() && (ReadWhole(folder + QLatin1Char('/') + CopyName(paths, i), &ok, &reason) != sources[i] || !ok))
             return false;
     }
     return true;
@@ -194,7 +213,7 @@ int CopyRegister(const RegisterPaths &paths, bool daily)
 bool BackupRegister(const RegisterPaths &paths, BackupKind kind, QString *folder, QString *error)
 {
     folder->clear();
-    QByteArray sources[3];
+    QByteArray sources[CopiedFiles];
     if (!MakeBackupParent(paths, error) || !ReadSources(paths, sources, error))
         return false;
     RemoveAbandonedBackups(paths);

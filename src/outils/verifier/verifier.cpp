@@ -12,6 +12,7 @@
 #include "register/constants.h"
 #include "register/datafiles.h"
 #include "register/fileerror.h"
+#include "register/historyfile.h"
 #include "register/journal.h"
 #include "register/legacyjournal.h"
 #include "register/numberform.h"
@@ -19,6 +20,7 @@
 #include "register/slotcodec.h"
 #include "register/total.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,7 +33,9 @@ const char VerifierHelp[] =
     "    (« 1,5 kg » compte 1), photos nommées dans\n"
     "    une fiche mais absentes de PHOTOS, vides, coupées, illisibles ou d'un\n"
     "    format que cet ordinateur ne sait pas lire, et photos qu'aucune fiche\n"
-    "    ne nomme.\n"
+    "    ne nomme ; dit aussi si l'historique VORNIKEL.HIS (ce que « Annuler »\n"
+    "    défait) est en bon état, absent ou endommagé, dont le registre n'a\n"
+    "    jamais besoin.\n"
     "    Code de sortie 1 si un problème est trouvé, 0 sinon.\n"
     "    Le registre n'est que lu, sauf si Fichora s'est arrêté brutalement\n"
     "    (plantage, coupure de courant) : ce qu'il avait enregistré est alors\n"
@@ -226,6 +230,34 @@ void ReportSetAsideJournals(const RegisterPaths &paths, Report &report)
     }
 }
 
+// The history serves « Annuler » and each card's earlier versions; the
+// register never needs it, which the report says whatever its state.
+void ReportHistory(const RegisterPaths &paths, const HistoryCheck &check, Report &report)
+{
+    const QString name = QFileInfo(HistoryPath(paths.Folder, paths.BaseName)).fileName();
+    switch (check.State) {
+    case HistoryCheck::Sound:
+        report.Lines.append(QStringLiteral("Historique %1 en bon état : %2 gardée%3, que Fichora peut annuler et rétablir.")
+                                .arg(name, QStringLiteral("%1 commande%2").arg(check.Commands).arg(check.Commands > 1 ? "s" : ""),
+                                     check.Commands > 1 ? QStringLiteral("s") : QString()));
+        break;
+    case HistoryCheck::Missing:
+        report.Lines.append(QStringLiteral("Pas d'historique (%1 absent) : rien à annuler pour l'instant. Le registre n'en a "
+                                           "pas besoin ; Fichora en commence un à la prochaine modification.").arg(name));
+        break;
+    case HistoryCheck::Damaged:
+        AddRemark(report, QStringLiteral("l'historique %1 est endommagé (illisible à partir de l'octet %2). Le registre n'en a "
+                                         "pas besoin et reste intact ; au prochain démarrage, Fichora le met de côté et en "
+                                         "commence un nouveau : les modifications d'avant ne pourront plus être annulées.")
+                              .arg(name)
+                              .arg(check.DamagedAt));
+        break;
+    }
+    for (const QString &aside : QDir(paths.Folder).entryList({paths.BaseName + QStringLiteral("-historique-ecarte-*.HIS")}, QDir::Files))
+        AddRemark(report, QStringLiteral("%1 : historique endommagé mis de côté par Fichora ; le registre ne s'en sert plus, "
+                                         "vous pouvez le supprimer.").arg(aside));
+}
+
 } // namespace
 
 int Verifier(const QStringList &words)
@@ -254,6 +286,7 @@ int Verifier(const QStringList &words)
     long long dataSize = 0, markSize = 0;
     const bool haveData = ReadFile(paths, paths.DataPath, FullDataFileSize, &data, &dataSize, report);
     const bool haveMarks = ReadFile(paths, paths.MarkPath, FullMarkFileSize, &marks, &markSize, report);
+    const HistoryCheck history = CheckHistoryFile(HistoryPath(paths.Folder, paths.BaseName));
     ReleaseReadLock(lock);
     if (haveData) {
         CheckDataFileSize(paths, dataSize, report);
@@ -265,6 +298,7 @@ int Verifier(const QStringList &words)
         CheckMarks(marks, report);
     }
     CheckConfiguration(paths, report);
+    ReportHistory(paths, history, report);
     if (haveData)
         CheckPhotos(paths, PhotoLists(data), report);
     else
