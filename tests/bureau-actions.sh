@@ -57,7 +57,9 @@ REPONSE_DOSSIER=$work/cle action --archiver
 [ "$status" -eq 0 ] || fail "archive: status $status: $(cat "$work/err")"
 archive=$(ls "$work/cle"/*.zip)
 unzip -tq "$archive" >/dev/null || fail "archive: $archive does not read back"
-unzip -l "$archive" | grep -q 'PHOTOS/perceuse2.jpg' || fail "archive: the photos are missing"
+# Listed first: grep -q would stop reading early, and pipefail count unzip's broken pipe as a failure.
+listing=$(unzip -l "$archive")
+grep -q 'PHOTOS/perceuse2.jpg' <<<"$listing" || fail "archive: the photos are missing"
 grep -qx 'dossier Archiver le registre dans…' <<<"$shown" || fail "archive: no folder chooser: $shown"
 grep -q "^information Archive faite : $archive ([0-9,]* Mo)" <<<"$shown" || fail "archive: not said: $shown"
 
