@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "benchsupport.h"
 
+#include "register/datafiles.h"
+
+#include <QDir>
 #include <QFile>
 #include <QList>
 
@@ -25,4 +28,20 @@ double PeakMemoryKiB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble();
     return 0;
+}
+
+// A register folder with `cards`, VORNIKEL.CFG and PHOTOS/.
+void MakeRegister(const QString &folder, const std::vector<RecordData> &cards)
+{
+    QDir().mkpath(folder + QStringLiteral("/PHOTOS"));
+    QFile config(folder + QStringLiteral("/VORNIKEL.CFG"));
+    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate) || config.write(Configuration()) < 0)
+        qFatal("cannot write the configuration");
+    config.close();
+    DataFiles files;
+    OpenDataFiles(files, folder + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
+    InitialiseDataFiles(files);
+    WriteRecords(files, 0, cards);
+    FlushDataFiles(files);
+    CloseDataFiles(files);
 }

@@ -74,22 +74,6 @@ std::vector<RecordData> RoomCards()
     return cards;
 }
 
-// A register folder with `cards`, VORNIKEL.CFG and PHOTOS/.
-void MakeRegister(const QString &folder, const std::vector<RecordData> &cards)
-{
-    QDir().mkpath(folder + QStringLiteral("/PHOTOS"));
-    QFile config(folder + QStringLiteral("/VORNIKEL.CFG"));
-    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate) || config.write(Configuration()) < 0)
-        qFatal("cannot write the configuration");
-    config.close();
-    DataFiles files;
-    OpenDataFiles(files, folder + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
-    InitialiseDataFiles(files);
-    WriteRecords(files, 0, cards);
-    FlushDataFiles(files);
-    CloseDataFiles(files);
-}
-
 // 400 names of one camera photo: each its own URI and cache entry, one file
 // for the disk cache.
 QStringList LinkPhotos(const QString &folder, const QString &largePhoto)

@@ -60,24 +60,16 @@ void MakeMissingPhotos(const QString &photos)
 
 void WriteCards(const QString &folder)
 {
-    QFile config(folder + QStringLiteral("/VORNIKEL.CFG"));
-    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate) || config.write(Configuration()) < 0)
-        qFatal("cannot write the configuration");
-    config.close();
-    DataFiles files;
-    OpenDataFiles(files, folder + QLatin1Char('/'), QStringLiteral("VORNIKEL"));
-    InitialiseDataFiles(files);
+    std::vector<RecordData> cards(static_cast<size_t>(RecordCount));
     for (int r = 0; r < RecordCount; ++r) {
-        RecordData data;
+        RecordData &data = cards[size_t(r)];
         data.Fields[0] = QStringLiteral("Objet %1").arg(r + 1);
         data.Fields[1] = QStringLiteral("Pièce %1").arg(r % 12 + 1);
         data.Fields[QuantityField - 1] = QStringLiteral("1");
         data.Fields[AmountField - 1] = QStringLiteral("%1.50").arg(r);
         data.Fields[PhotoField - 1] = PhotoName(r);
-        WriteRecord(files, r, data);
     }
-    FlushDataFiles(files);
-    CloseDataFiles(files);
+    MakeRegister(folder, cards);
 }
 
 void Run(const QString &folder, const QString &program, const QStringList &arguments)
