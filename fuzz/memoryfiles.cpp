@@ -171,6 +171,11 @@ bool RenameNew(const QString &, const QString &, QString *)
     return true;
 }
 
+bool RenameOver(const QString &, const QString &, QString *)
+{
+    return true;
+}
+
 bool MakeFolder(const QString &, QString *)
 {
     return true;
