@@ -148,6 +148,16 @@ std::unique_ptr<Form1> StartWindow()
     return window;
 }
 
+std::unique_ptr<Form1> ShownWindow()
+{
+    auto window = StartWindow();
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qFatal("the window never became active");
+    return window;
+}
+
 void WritePhotos(const RegisterFolder &folder, const QList<PhotoFixture> &photos)
 {
     for (const PhotoFixture &photo : photos) {

@@ -50,6 +50,8 @@ void TypeInto(QLineEdit *box, const QString &text);
 // Builds the window, wires its events as the program does and starts it in
 // the current directory, messages recorded, not shown.
 std::unique_ptr<Form1> StartWindow();
+// The same, shown and active, so that its shortcuts work as a user's keys do.
+std::unique_ptr<Form1> ShownWindow();
 
 // Small single-colour JPEGs in the photo folder, whatever their names end with,
 // so that a test can tell by colour which one Image1 shows.

@@ -97,16 +97,6 @@ private:
         return ShownWindow();
     }
 
-    static std::unique_ptr<Form1> ShownWindow()
-    {
-        auto window = StartWindow();
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qFatal("the window never became active");
-        return window;
-    }
-
     static CardListWindow *List(Form1 &window) { return window.findChild<CardListWindow *>(); }
 
     static CardListWindow *OpenList(Form1 &window)

@@ -62,17 +62,6 @@ private:
         return folder.Read("VORNIKEL.DON") + folder.Read("VORNIKEL.IMP");
     }
 
-    // Shown and active, so that its shortcuts work as a user's keys do.
-    static std::unique_ptr<Form1> ShownWindow()
-    {
-        auto window = StartWindow();
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qFatal("the window never became active");
-        return window;
-    }
-
     static void Key(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
         target->setFocus();
