@@ -194,6 +194,34 @@ private slots:
         QVERIFY2(outcome.Status >= 0, qPrintable(outcome.Text()));
     }
 
+    // The register never needs its history: a FIFO, a folder or 3 GB in its
+    // place neither hangs nor stops the window, a card is still stored, and
+    // verifier ends.
+    void historyOfAnotherKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"fifo", "folder", "huge"})
+            QTest::newRow(kind) << kind;
+    }
+
+    void historyOfAnotherKind()
+    {
+        QFETCH(QString, kind);
+        RegisterFolder folder;
+        OutilsSupport::MakeRegister(folder.Path(), {});
+        PutInPlace(folder, QStringLiteral("VORNIKEL.HIS"), kind);
+        {
+            auto window = StartWindow();
+            QCOMPARE(Platform::RecordedExitCode(), -1);
+            QVERIFY(window->isVisible());
+            TypeInto(window->Text[1], QStringLiteral("Gardée"));
+            window->findChild<QPushButton *>(QStringLiteral("Rafrais"))->click();
+        }
+        QVERIFY(folder.Read("VORNIKEL.DON").contains("Gard\xE9" "e"));
+        const OutilsSupport::Outcome outcome = RunWithin(folder, {"verifier"});
+        QVERIFY2(outcome.Status >= 0, qPrintable(outcome.Text()));
+    }
+
     // The configuration menu's re-read refuses it too, and the window keeps
     // its captions.
     void configurationReReadAsAFifo()
