@@ -281,36 +281,57 @@ JournalCommit CommitOfPending(const DataFiles &files, FileWrites *writes)
     return commit;
 }
 
-// The command's history entry, from the bytes the held images give: what
-// each changed run replaced and wrote, and the tail a shorter file lost.
-HistoryRecord HistoryOfCommit(const DataFiles &files, const FileWrites &writes, const JournalCommit &commit)
+// A command's history entry before it is framed: its header, and its
+// ranges as views into the bytes the command holds and the tails here.
+struct CommitHistory
 {
-    HistoryRecord record;
-    for (const JournalWrite &write : commit.Writes)
-        for (const RangeWrite &range : writes.Ranges)
-            if (range.File == write.File && write.Offset >= range.Offset && write.Offset < range.Offset + range.Now.size()) {
-                const QByteArray old = range.Old.mid(qsizetype(write.Offset - range.Offset), write.Bytes.size());
-                record.Ranges.push_back({write.File, write.Offset, old, QByteArray(write.Bytes.constData(), write.Bytes.size())});
-                break;
-            }
+    HistoryRecord Header;  // without ranges
+    std::vector<HistoryRangeView> Ranges;
+    QByteArray Tails[2];
+};
+
+// What each changed run replaced and wrote, from the bytes the held images
+// give, and the tail a shorter file lost. A shift delete has thousands of
+// runs: each is only pointed at, never copied, until the frame is made.
+void HistoryOfCommit(const DataFiles &files, const FileWrites &writes, const JournalCommit &commit, CommitHistory *history)
+{
+    history->Ranges.reserve(commit.Writes.size() + 2);
+    // The runs come in the order of the ranges that hold them.
+    auto range = writes.Ranges.begin();
+    auto holds = [](const RangeWrite &r, const JournalWrite &w) {
+        return r.File == w.File && w.Offset >= r.Offset && w.Offset < r.Offset + r.Now.size();
+    };
+    for (const JournalWrite &write : commit.Writes) {
+        while (range != writes.Ranges.end() && !holds(*range, write))
+            ++range;
+        if (range == writes.Ranges.end())
+            range = std::find_if(writes.Ranges.begin(), writes.Ranges.end(), [&](const RangeWrite &r) { return holds(r, write); });
+        if (range == writes.Ranges.end())
+            continue;
+        const qsizetype at = qsizetype(write.Offset - range->Offset);
+        const qsizetype old = std::clamp<qsizetype>(range->Old.size() - at, 0, write.Bytes.size());
+        history->Ranges.push_back({write.File, write.Offset, range->Old.constData() + at, old, write.Bytes.constData(),
+                                   write.Bytes.size()});
+    }
+    HistoryRecord &header = history->Header;
     for (int file : {JournalDataFile, JournalMarkFile}) {
-        record.SizesBefore[file] = writes.Sizes[file];
-        record.SizesAfter[file] = commit.Sizes[file];
+        header.SizesBefore[file] = writes.Sizes[file];
+        header.SizesAfter[file] = commit.Sizes[file];
         if (writes.Sizes[file] <= commit.Sizes[file])
             continue;
-        QByteArray tail(qsizetype(writes.Sizes[file] - commit.Sizes[file]), Qt::Uninitialized);
+        QByteArray &tail = history->Tails[file];
+        tail.resize(qsizetype(writes.Sizes[file] - commit.Sizes[file]));
         tail.truncate(qsizetype(ReadFile(files, file, commit.Sizes[file], tail.data(), tail.size())));
-        record.Ranges.push_back({file, commit.Sizes[file], tail, QByteArray()});
+        history->Ranges.push_back({file, commit.Sizes[file], tail.constData(), tail.size(), nullptr, 0});
     }
-    return record;
 }
 
 // The first record a command changed, for an entry left unnamed.
-int FirstChangedRecord(const HistoryRecord &record)
+int FirstChangedRecord(const std::vector<HistoryRangeView> &ranges)
 {
     int first = -1;
     for (int file : {JournalDataFile, JournalMarkFile}) {
-        for (const HistoryRange &range : record.Ranges)
+        for (const HistoryRangeView &range : ranges)
             if (range.File == file) {
                 const int at = int(range.Offset / (file == JournalDataFile ? RecordLength : MarkSlotLength));
                 first = first < 0 ? at : std::min(first, at);
@@ -324,21 +345,23 @@ int FirstChangedRecord(const HistoryRecord &record)
 // The entry for the history file, when one is kept: the writer alone keeps
 // it, and neither a register being made nor a command that changed no byte
 // has an entry.
-QByteArray HistoryFrameOf(DataFiles &files, const FileWrites &writes, JournalCommit &commit, HistoryRecord *record)
+QByteArray HistoryFrameOf(DataFiles &files, const FileWrites &writes, JournalCommit &commit, CommitHistory *history)
 {
     HistoryLog &log = files.History;
     const bool changes = !commit.Writes.empty() || writes.Sizes[0] != commit.Sizes[0] || writes.Sizes[1] != commit.Sizes[1];
     if (!files.HeldAlone || writes.Sizes[JournalDataFile] == 0 || !changes || !PrepareHistory(log))
         return QByteArray();
-    *record = HistoryOfCommit(files, writes, commit);
-    record->Type = log.PendingType;
-    record->Of = log.PendingOf;
-    record->Number = log.Entries.empty() ? 1 : log.Entries.back().Number + 1;
-    record->TimeMs = QDateTime::currentMSecsSinceEpoch();
-    record->Kind = log.PendingKind.isEmpty() ? QString::fromUtf8(CommandKind::Typing) : log.PendingKind;
-    record->Record = log.PendingKind.isEmpty() ? FirstChangedRecord(*record) : log.PendingRecord;
-    const QByteArray frame = EncodeHistoryEntry(*record);
+    HistoryOfCommit(files, writes, commit, history);
+    HistoryRecord &header = history->Header;
+    header.Type = log.PendingType;
+    header.Of = log.PendingOf;
+    header.Number = log.Entries.empty() ? 1 : log.Entries.back().Number + 1;
+    header.TimeMs = QDateTime::currentMSecsSinceEpoch();
+    header.Kind = log.PendingKind.isEmpty() ? QString::fromUtf8(CommandKind::Typing) : log.PendingKind;
+    header.Record = log.PendingKind.isEmpty() ? FirstChangedRecord(history->Ranges) : log.PendingRecord;
+    const QByteArray frame = EncodeHistoryEntry(header, history->Ranges);
     commit.History = frame;
+    commit.HistoryCrc = HistoryFrameCrc(frame);
     commit.HistoryId = log.Id;
     commit.HistoryOffset = log.End;
     return frame;
@@ -578,7 +601,7 @@ void FlushDataFiles(DataFiles &files)
         PrepareJournal(files);
         FileWrites writes;
         JournalCommit commit = CommitOfPending(files, &writes);
-        HistoryRecord entry;
+        CommitHistory entry;
         const QByteArray frame = HistoryFrameOf(files, writes, commit, &entry);
         QString reason;
         if (!Platform::LockCommand(files.MarkFd, true, &reason))
@@ -599,7 +622,7 @@ void FlushDataFiles(DataFiles &files)
         // Under the lock too: a backup beside the writer copies the history
         // with the command's entry or the files without its writes, never a mix.
         if (!frame.isEmpty())
-            AppendHistory(files.History, frame, entry);
+            AppendHistory(files.History, frame, entry.Header, entry.Ranges);
         Platform::UnlockCommand(files.MarkFd);
     } catch (const FileError &) {
         DiscardDataWrites(files);

@@ -82,10 +82,13 @@ int FirstChange(const DataFiles &files, const HistoryRecord &record, bool after)
             const QByteArray &bytes = after ? range.New : range.Old;
             if (range.File != file || bytes.isEmpty())
                 continue;
-            const QByteArray held = present.mid(qsizetype(range.Offset - from), bytes.size());
-            const auto [a, b] = std::mismatch(bytes.begin(), bytes.end(), held.begin(), held.end());
-            if (a != bytes.end())
-                note(RecordAt(file, range.Offset + (a - bytes.begin())));
+            // Compared in place: a shift delete has thousands of ranges.
+            const qsizetype at = qsizetype(range.Offset - from);
+            const qsizetype held = std::clamp<qsizetype>(present.size() - at, 0, bytes.size());
+            const char *same = held ? std::mismatch(bytes.begin(), bytes.begin() + held, present.constData() + at).first
+                                    : bytes.begin();
+            if (same != bytes.end())
+                note(RecordAt(file, range.Offset + (same - bytes.begin())));
         }
     }
     return first;

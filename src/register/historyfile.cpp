@@ -74,7 +74,7 @@ Scan ScanHistory(int fd, const std::function<void(long long, quint32, const Hist
         }
         frame.resize(qsizetype(body) + 8);
         if (!Platform::ReadAt(fd, at, frame.data(), frame.size(), &got, &reason) || got != frame.size()
-            || !DecodeHistoryEntry(frame.constData(), frame.size(), &record)) {
+            || !DecodeHistoryEntry(frame, &record)) {
             scan.Damaged = true;
             break;
         }
@@ -98,16 +98,36 @@ void ClearIndex(HistoryLog &log)
     log.End = HistoryHeaderLength;
 }
 
+int RecordOf(int file, long long offset)
+{
+    return int(file == JournalDataFile ? offset / RecordLength : offset / MarkSlotLength);
+}
+
 // The records an entry changed, as spans of record numbers 0 to 399.
-void AddSpans(HistoryLog &log, HistoryIndexEntry &entry, const HistoryRecord &record)
+void AddSpans(HistoryLog &log, HistoryIndexEntry &entry, const std::vector<HistoryRangeView> &ranges)
 {
     std::vector<std::pair<int, int>> spans;
-    for (const HistoryRange &range : record.Ranges) {
-        const long long length = std::max(range.Old.size(), range.New.size());
-        const long long unit = range.File == JournalDataFile ? RecordLength : MarkSlotLength;
-        if (length == 0 || range.Offset / unit >= RecordCount)
+    // Ranges come in order within a file: a shift delete's thousands fold
+    // here into a span or two before the sort, most of them falling within
+    // the bytes of the last span's records.
+    int file = -1;
+    long long from = 0, to = 0;
+    for (const HistoryRangeView &range : ranges) {
+        const long long length = std::max(range.OldSize, range.NewSize);
+        if (range.File == file && range.Offset >= from && range.Offset + length <= to)
             continue;
-        spans.push_back({int(range.Offset / unit), int(std::min<long long>((range.Offset + length - 1) / unit, RecordCount - 1))});
+        const int first = RecordOf(range.File, range.Offset);
+        if (length == 0 || first >= RecordCount)
+            continue;
+        const int last = std::min(RecordOf(range.File, range.Offset + length - 1), RecordCount - 1);
+        if (!spans.empty() && range.File == file && first >= spans.back().first && first <= spans.back().second + 1)
+            spans.back().second = std::max(spans.back().second, last);
+        else
+            spans.push_back({first, last});
+        const long long unit = range.File == JournalDataFile ? RecordLength : MarkSlotLength;
+        file = range.File;
+        from = spans.back().first * unit;
+        to = (spans.back().second + 1) * unit;
     }
     std::sort(spans.begin(), spans.end());
     entry.SpanFrom = quint32(log.Spans.size());
@@ -147,7 +167,8 @@ void Walk(HistoryLog &log, const HistoryIndexEntry &entry)
     }
 }
 
-void Index(HistoryLog &log, long long offset, quint32 length, const HistoryRecord &record)
+void Index(HistoryLog &log, long long offset, quint32 length, const HistoryRecord &record,
+           const std::vector<HistoryRangeView> &ranges)
 {
     HistoryIndexEntry entry;
     entry.Offset = offset;
@@ -161,7 +182,7 @@ void Index(HistoryLog &log, long long offset, quint32 length, const HistoryRecor
     if (kind == log.Kinds.end() && log.Kinds.size() < 255)
         kind = log.Kinds.insert(log.Kinds.end(), record.Kind);
     entry.KindId = quint8(kind == log.Kinds.end() ? 0 : kind - log.Kinds.begin());
-    AddSpans(log, entry, record);
+    AddSpans(log, entry, ranges);
     // Numbers only rise: an entry that does not follow the last is not indexed.
     if (!log.Entries.empty() && entry.Number <= log.Entries.back().Number)
         return;
@@ -228,7 +249,7 @@ void LoadHistory(HistoryLog &log)
         return;
     }
     const Scan scan = ScanHistory(log.Fd, [&](long long offset, quint32 length, const HistoryRecord &record) {
-        Index(log, offset, length, record);
+        Index(log, offset, length, record, ViewsOf(record));
     });
     if (scan.Damaged) {
         SetAside(log);
@@ -263,7 +284,8 @@ bool PrepareHistory(HistoryLog &log)
     return true;
 }
 
-void AppendHistory(HistoryLog &log, const QByteArray &frame, const HistoryRecord &record)
+void AppendHistory(HistoryLog &log, const QByteArray &frame, const HistoryRecord &record,
+                   const std::vector<HistoryRangeView> &ranges)
 {
     QString reason;
     // The journal holds the entry: the next start writes it again.
@@ -271,7 +293,7 @@ void AppendHistory(HistoryLog &log, const QByteArray &frame, const HistoryRecord
         log.Off = true;
         return;
     }
-    Index(log, log.End, quint32(frame.size()), record);
+    Index(log, log.End, quint32(frame.size()), record, ranges);
     log.End += frame.size();
     log.Unflushed = true;
 }
@@ -289,7 +311,7 @@ bool ReadHistoryEntry(const HistoryLog &log, const HistoryIndexEntry &entry, His
     long long got = 0;
     QString reason;
     return log.Fd >= 0 && Platform::ReadAt(log.Fd, entry.Offset, frame.data(), frame.size(), &got, &reason)
-           && got == frame.size() && DecodeHistoryEntry(frame.constData(), frame.size(), record);
+           && got == frame.size() && DecodeHistoryEntry(frame, record);
 }
 
 QString KindOf(const HistoryLog &log, const HistoryIndexEntry &entry)

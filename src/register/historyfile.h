@@ -68,8 +68,10 @@ void LoadHistory(HistoryLog &log);
 // Before a command's commit: the file ready for its entry, made when
 // missing. False when no history is kept.
 bool PrepareHistory(HistoryLog &log);
-// After the commit: the entry written at log.End, without a flush, and indexed.
-void AppendHistory(HistoryLog &log, const QByteArray &frame, const HistoryRecord &record);
+// After the commit: the entry written at log.End, without a flush, and
+// indexed from its header's fields and its ranges.
+void AppendHistory(HistoryLog &log, const QByteArray &frame, const HistoryRecord &header,
+                   const std::vector<HistoryRangeView> &ranges);
 // One entry read back; false when it is not held or cannot be read.
 bool ReadHistoryEntry(const HistoryLog &log, const HistoryIndexEntry &entry, HistoryRecord *record);
 const HistoryIndexEntry *FindHistoryEntry(const HistoryLog &log, quint64 number);

@@ -34,13 +34,14 @@ struct Reader
         At += width;
         return value;
     }
+    // A view: the caller keeps the bytes.
     QByteArray Take(quint64 length)
     {
         if (!Ok || quint64(Size - At) < length) {
             Ok = false;
             return {};
         }
-        QByteArray bytes(Bytes + At, qsizetype(length));
+        const QByteArray bytes = QByteArray::fromRawData(Bytes + At, qsizetype(length));
         At += (long long)length;
         return bytes;
     }
@@ -64,38 +65,69 @@ bool DecodeHistoryHeader(const char *bytes, long long length, quint64 *id)
     return true;
 }
 
+// Written straight into a buffer sized for it: a shift delete's entry has
+// thousands of ranges, and appending byte by byte cost more than its flush.
+QByteArray EncodeHistoryEntry(const HistoryRecord &record, const std::vector<HistoryRangeView> &ranges)
+{
+    const QByteArray kind = record.Kind.toUtf8().left(255);
+    qsizetype length = 4 + 1 + 8 + 8 + 8 + 4 + 1 + kind.size() + 16 + 4 + 4;
+    for (const HistoryRangeView &range : ranges)
+        length += 13 + range.OldSize + range.NewSize;
+    QByteArray out(length, Qt::Uninitialized);
+    char *at = out.data();
+    auto put = [&](quint64 value, int width) {
+        for (int i = 0; i < width; ++i)
+            *at++ = char(value >> (8 * i));
+    };
+    auto copy = [&](const char *bytes, qsizetype size) {
+        if (size > 0)
+            std::memcpy(at, bytes, size_t(size));
+        at += size;
+    };
+    put(quint64(length - 8), 4);
+    put(quint64(record.Type), 1);
+    put(record.Number, 8);
+    put(record.Of, 8);
+    put(quint64(record.TimeMs), 8);
+    put(quint64(quint32(record.Record)), 4);
+    put(quint64(kind.size()), 1);
+    copy(kind.constData(), kind.size());
+    for (long long size : {record.SizesBefore[0], record.SizesBefore[1], record.SizesAfter[0], record.SizesAfter[1]})
+        put(quint64(size), 4);
+    put(ranges.size(), 4);
+    for (const HistoryRangeView &range : ranges) {
+        put(quint64(range.File), 1);
+        put(quint64(range.Offset), 4);
+        put(quint64(range.OldSize), 4);
+        put(quint64(range.NewSize), 4);
+        copy(range.Old, range.OldSize);
+        copy(range.New, range.NewSize);
+    }
+    put(Crc32(out.constData(), length - 4), 4);
+    return out;
+}
+
 QByteArray EncodeHistoryEntry(const HistoryRecord &record)
 {
-    qsizetype length = 4 + 1 + 8 + 8 + 8 + 4 + 1 + 16 + 4 + 4;
+    return EncodeHistoryEntry(record, ViewsOf(record));
+}
+
+std::vector<HistoryRangeView> ViewsOf(const HistoryRecord &record)
+{
+    std::vector<HistoryRangeView> views;
+    views.reserve(record.Ranges.size());
     for (const HistoryRange &range : record.Ranges)
-        length += 13 + range.Old.size() + range.New.size();
-    const QByteArray kind = record.Kind.toUtf8().left(255);
-    QByteArray out;
-    out.reserve(length + kind.size());
-    Put(out, 0, 4);
-    Put(out, quint64(record.Type), 1);
-    Put(out, record.Number, 8);
-    Put(out, record.Of, 8);
-    Put(out, quint64(record.TimeMs), 8);
-    Put(out, quint64(quint32(record.Record)), 4);
-    Put(out, quint64(kind.size()), 1);
-    out.append(kind);
-    for (long long size : {record.SizesBefore[0], record.SizesBefore[1], record.SizesAfter[0], record.SizesAfter[1]})
-        Put(out, quint64(size), 4);
-    Put(out, record.Ranges.size(), 4);
-    for (const HistoryRange &range : record.Ranges) {
-        Put(out, quint64(range.File), 1);
-        Put(out, quint64(range.Offset), 4);
-        Put(out, quint64(range.Old.size()), 4);
-        Put(out, quint64(range.New.size()), 4);
-        out.append(range.Old);
-        out.append(range.New);
-    }
-    const quint32 body = quint32(out.size() - 4);
-    for (int i = 0; i < 4; ++i)
-        out[i] = char(body >> (8 * i));
-    Put(out, Crc32(out.constData(), out.size()), 4);
-    return out;
+        views.push_back({range.File, range.Offset, range.Old.constData(), range.Old.size(), range.New.constData(), range.New.size()});
+    return views;
+}
+
+// The frame's own CRC covers all but its last four bytes: carried over
+// them, it is the whole frame's, without reading the frame again.
+quint32 HistoryFrameCrc(const QByteArray &frame)
+{
+    const char *tail = frame.constData() + frame.size() - 4;
+    Reader in{tail, 4};
+    return Crc32(tail, 4, quint32(in.Get(4)));
 }
 
 quint32 HistoryBodyLength(const char *frame)
@@ -104,8 +136,10 @@ quint32 HistoryBodyLength(const char *frame)
     return quint32(in.Get(4));
 }
 
-bool DecodeHistoryEntry(const char *frame, long long length, HistoryRecord *record)
+bool DecodeHistoryEntry(const QByteArray &bytes, HistoryRecord *record)
 {
+    const char *frame = bytes.constData();
+    const long long length = bytes.size();
     if (length < 8)
         return false;
     const long long body = HistoryBodyLength(frame);
@@ -128,6 +162,7 @@ bool DecodeHistoryEntry(const char *frame, long long length, HistoryRecord *reco
         *size = (long long)in.Get(4);
     const quint64 count = in.Get(4);
     record->Ranges.clear();
+    record->Frame = bytes;
     for (quint64 i = 0; i < count && in.Ok; ++i) {
         HistoryRange range;
         range.File = int(in.Get(1));

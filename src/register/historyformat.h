@@ -49,6 +49,18 @@ struct HistoryRange
     QByteArray New;  // what it wrote
 };
 
+// A range as its writer holds it: views into bytes that outlive the
+// encoding, since a shift delete has thousands of ranges of a few bytes.
+struct HistoryRangeView
+{
+    int File = 0;
+    long long Offset = 0;
+    const char *Old = nullptr;
+    qsizetype OldSize = 0;
+    const char *New = nullptr;
+    qsizetype NewSize = 0;
+};
+
 struct HistoryRecord
 {
     HistoryType Type = HistoryType::Command;
@@ -59,15 +71,21 @@ struct HistoryRecord
     QString Kind;
     long long SizesBefore[2] = {0, 0};
     long long SizesAfter[2] = {0, 0};
-    std::vector<HistoryRange> Ranges;
+    std::vector<HistoryRange> Ranges;  // a decoded entry's point into Frame
+    QByteArray Frame;
 };
 
 QByteArray EncodeHistoryHeader(quint64 id);
 // The identity of a history file from its first bytes; false when they are no header.
 bool DecodeHistoryHeader(const char *bytes, long long length, quint64 *id);
-// An entry, framed (length, body, CRC).
+// An entry, framed (length, body, CRC): the header's fields, the given ranges.
+QByteArray EncodeHistoryEntry(const HistoryRecord &header, const std::vector<HistoryRangeView> &ranges);
 QByteArray EncodeHistoryEntry(const HistoryRecord &record);
+std::vector<HistoryRangeView> ViewsOf(const HistoryRecord &record);
+// The CRC-32 of a whole frame, from the one it ends with.
+quint32 HistoryFrameCrc(const QByteArray &frame);
 // The frame's body length from its first four bytes.
 quint32 HistoryBodyLength(const char *frame);
 // A whole frame (length, body, CRC) read back; false when it is damaged.
-bool DecodeHistoryEntry(const char *frame, long long length, HistoryRecord *record);
+// The record keeps the frame, and its ranges' bytes are views into it.
+bool DecodeHistoryEntry(const QByteArray &frame, HistoryRecord *record);

@@ -224,9 +224,12 @@ void AppendJournalCommit(std::vector<char> &out, const JournalCommit &commit, qu
         put32(quint32(commit.HistoryOffset));
         put32(quint32(quint64(commit.HistoryOffset) >> 32));
         put32(quint32(commit.History.size()));
+        const quint32 head = Crc32(bytes + start, (long long)(at - start), *chain);
         std::memcpy(bytes + at, commit.History.constData(), size_t(commit.History.size()));
         at += size_t(commit.History.size());
-        seal(start);
+        const quint32 entry = commit.HistoryCrc ? *commit.HistoryCrc : Crc32(commit.History.constData(), commit.History.size());
+        *chain = quint32(crc32_combine(head, entry, z_off_t(commit.History.size())));
+        put32(*chain);
     }
     const size_t start = at;
     bytes[at++] = char(CommitRecord);

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The redo journal beside a register, BASE.JNL. A command's new bytes go into
@@ -90,6 +91,9 @@ struct JournalCommit
     QByteArray History;
     quint64 HistoryId = 0;
     long long HistoryOffset = 0;
+    // The CRC-32 of History when its maker knows it, so that a shift
+    // delete's entry is not read again for the journal's check.
+    std::optional<quint32> HistoryCrc;
 };
 
 // A journal's bytes read back.
