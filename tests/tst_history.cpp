@@ -99,6 +99,55 @@ QString Message(const std::function<void()> &call)
     return QString();
 }
 
+// A body with its length before it and its CRC after.
+QByteArray Framed(const QByteArray &body)
+{
+    QByteArray frame;
+    for (int i = 0; i < 4; ++i)
+        frame.append(char(quint32(body.size()) >> (8 * i)));
+    frame.append(body);
+    const quint32 crc = Crc32(frame.constData(), frame.size());
+    for (int i = 0; i < 4; ++i)
+        frame.append(char(crc >> (8 * i)));
+    return frame;
+}
+
+// An entry as the history's first files held it: every range with its
+// file, offset and two lengths at full width.
+QByteArray FirstLayout(const HistoryRecord &record)
+{
+    QByteArray body;
+    auto put = [&](quint64 value, int width) {
+        for (int i = 0; i < width; ++i)
+            body.append(char(value >> (8 * i)));
+    };
+    const QByteArray kind = record.Kind.toUtf8();
+    put(quint64(record.Type), 1);
+    put(record.Number, 8);
+    put(record.Of, 8);
+    put(quint64(record.TimeMs), 8);
+    put(quint32(record.Record), 4);
+    put(quint64(kind.size()), 1);
+    body.append(kind);
+    for (long long size : {record.SizesBefore[0], record.SizesBefore[1], record.SizesAfter[0], record.SizesAfter[1]})
+        put(quint64(size), 4);
+    put(record.Ranges.size(), 4);
+    for (const HistoryRange &range : record.Ranges) {
+        put(quint64(range.File), 1);
+        put(quint64(range.Offset), 4);
+        put(quint64(range.Old.size()), 4);
+        put(quint64(range.New.size()), 4);
+        body.append(range.Old).append(range.New);
+    }
+    return Framed(body);
+}
+
+QByteArray HistoryFrameAt(const QByteArray &file, long long offset)
+{
+    const quint32 body = HistoryBodyLength(file.constData() + offset);
+    return file.mid(qsizetype(offset), qsizetype(body) + 8);
+}
+
 } // namespace
 Q_DECLARE_METATYPE(Command)
 
@@ -173,6 +222,76 @@ private slots:
         QCOMPARE(CommandToRedo(open.Files)->Kind, kind);
         Redo(open.Files);
         QVERIFY(ReadBytes(folder) == after);
+    }
+
+    // Ranges in any order and of any lengths come back as they went, in the
+    // compact layout written now; damage in its numbers is found.
+    void compactRangesReadBack()
+    {
+        HistoryRecord record;
+        record.Type = HistoryType::Redo;
+        record.Number = 7;
+        record.Of = 3;
+        record.TimeMs = 1765000000000;
+        record.Record = 2;
+        record.Kind = QString::fromUtf8(CommandKind::Delete);
+        record.SizesBefore[0] = 208000;
+        record.SizesAfter[0] = 207990;
+        record.Ranges = {{0, 1040, "abc", "defgh"},     {0, 520, "x", "y"},  // a step back
+                         {1, 6, "\1", "\0"},          {0, 300000, QByteArray(200, 'o'), QByteArray(200, 'n')},
+                         {0, 207990, QByteArray(10, 't'), QByteArray()}};
+        const QByteArray frame = EncodeHistoryEntry(record);
+        HistoryRecord back;
+        QVERIFY(DecodeHistoryEntry(frame, &back));
+        QCOMPARE(EncodeHistoryEntry(back), frame);
+        QCOMPARE(back.Ranges.size(), record.Ranges.size());
+        for (size_t i = 0; i < record.Ranges.size(); ++i) {
+            QCOMPARE(back.Ranges[i].File, record.Ranges[i].File);
+            QCOMPARE(back.Ranges[i].Offset, record.Ranges[i].Offset);
+            QCOMPARE(back.Ranges[i].Old, record.Ranges[i].Old);
+            QCOMPARE(back.Ranges[i].New, record.Ranges[i].New);
+        }
+        QCOMPARE(int(back.Type), int(HistoryType::Redo));
+        QCOMPARE(back.Kind, record.Kind);
+        QCOMPARE(back.SizesAfter[0], 207990LL);
+        QVERIFY(frame.size() < FirstLayout(record).size());
+        // A number that never ends, its frame otherwise sound: damage all the same.
+        HistoryRecord one;
+        one.Ranges = {{0, 5, "a", "a"}};
+        const QByteArray body = EncodeHistoryEntry(one).mid(4);
+        const qsizetype rangeAt = 1 + 8 + 8 + 8 + 4 + 1 + 0 + 16 + 4;
+        const QByteArray endless = Framed(body.left(rangeAt + 1) + QByteArray(11, char(0x81)) + QByteArray(4, 'a'));
+        QVERIFY(!DecodeHistoryEntry(endless, &back));
+    }
+
+    // A history its first files wrote, each range at full width, still
+    // undoes after this version appended to it.
+    void firstLayoutStillUndoes()
+    {
+        RegisterFolder folder;
+        WriteCards(folder);
+        const Bytes before = ReadBytes(folder);
+        {
+            Open open(folder);
+            Run(open.Files, CommandKind::Delete, 1, [](DataFiles &f) {
+                std::vector<RecordData> rest = ReadRecords(f, 2, RecordCount - 2);
+                rest.push_back(BlankRecordData());
+                WriteRecords(f, 1, rest);
+            });
+        }
+        const Bytes deleted = ReadBytes(folder);
+        const QByteArray compact = folder.Read(History);
+        HistoryRecord entry;
+        QVERIFY(DecodeHistoryEntry(HistoryFrameAt(compact, HistoryHeaderLength), &entry));
+        QVERIFY(entry.Ranges.size() > 10);
+        folder.Write(History, compact.left(HistoryHeaderLength) + FirstLayout(entry));
+        Open open(folder);
+        Run(open.Files, CommandKind::Typing, 0, [](DataFiles &f) { WriteRecord(f, 0, Card("neuve")); });
+        Undo(open.Files);
+        QVERIFY(ReadBytes(folder) == deleted);
+        Undo(open.Files);
+        QVERIFY(ReadBytes(folder) == before);
+        QCOMPARE(CheckHistoryFile(folder.Path(History)).Commands, 4);
     }
 
     // Undo walks back one command at a time; a new command after undos

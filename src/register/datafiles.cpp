@@ -281,21 +281,31 @@ JournalCommit CommitOfPending(const DataFiles &files, FileWrites *writes)
     return commit;
 }
 
-// A command's history entry before it is framed: its header, and its
-// ranges as views into the bytes the command holds and the tails here.
+// A command's history entry beside its frame: its header, the records it
+// changed, and the tails a shorter file lost.
 struct CommitHistory
 {
     HistoryRecord Header;  // without ranges
-    std::vector<HistoryRangeView> Ranges;
+    HistorySpans Spans;
     QByteArray Tails[2];
 };
 
-// What each changed run replaced and wrote, from the bytes the held images
-// give, and the tail a shorter file lost. A shift delete has thousands of
-// runs: each is only pointed at, never copied, until the frame is made.
-void HistoryOfCommit(const DataFiles &files, const FileWrites &writes, const JournalCommit &commit, CommitHistory *history)
+// The first record a command changed, for an entry left unnamed: in the
+// data file, else in the print-mark file.
+int FirstChangedRecord(const long long firstOffset[2])
 {
-    history->Ranges.reserve(commit.Writes.size() + 2);
+    if (firstOffset[JournalDataFile] >= 0)
+        return int(std::min<long long>(firstOffset[JournalDataFile] / RecordLength, RecordCount - 1));
+    if (firstOffset[JournalMarkFile] >= 0)
+        return int(std::min<long long>(firstOffset[JournalMarkFile] / MarkSlotLength, RecordCount - 1));
+    return -1;
+}
+
+// What each changed run replaced and wrote, from the bytes the held images
+// give, put in the frame as it comes: a shift delete has thousands of runs,
+// and none is copied or listed on the way.
+void PutRuns(const FileWrites &writes, const JournalCommit &commit, HistoryEntryWriter &writer, HistorySpans &spans)
+{
     // The runs come in the order of the ranges that hold them.
     auto range = writes.Ranges.begin();
     auto holds = [](const RangeWrite &r, const JournalWrite &w) {
@@ -310,36 +320,10 @@ void HistoryOfCommit(const DataFiles &files, const FileWrites &writes, const Jou
             continue;
         const qsizetype at = qsizetype(write.Offset - range->Offset);
         const qsizetype old = std::clamp<qsizetype>(range->Old.size() - at, 0, write.Bytes.size());
-        history->Ranges.push_back({write.File, write.Offset, range->Old.constData() + at, old, write.Bytes.constData(),
-                                   write.Bytes.size()});
+        PutHistoryRange(writer, write.File, write.Offset, range->Old.constData() + at, old, write.Bytes.constData(),
+                        write.Bytes.size());
+        FoldHistoryRange(spans, write.File, write.Offset, write.Bytes.size());
     }
-    HistoryRecord &header = history->Header;
-    for (int file : {JournalDataFile, JournalMarkFile}) {
-        header.SizesBefore[file] = writes.Sizes[file];
-        header.SizesAfter[file] = commit.Sizes[file];
-        if (writes.Sizes[file] <= commit.Sizes[file])
-            continue;
-        QByteArray &tail = history->Tails[file];
-        tail.resize(qsizetype(writes.Sizes[file] - commit.Sizes[file]));
-        tail.truncate(qsizetype(ReadFile(files, file, commit.Sizes[file], tail.data(), tail.size())));
-        history->Ranges.push_back({file, commit.Sizes[file], tail.constData(), tail.size(), nullptr, 0});
-    }
-}
-
-// The first record a command changed, for an entry left unnamed.
-int FirstChangedRecord(const std::vector<HistoryRangeView> &ranges)
-{
-    int first = -1;
-    for (int file : {JournalDataFile, JournalMarkFile}) {
-        for (const HistoryRangeView &range : ranges)
-            if (range.File == file) {
-                const int at = int(range.Offset / (file == JournalDataFile ? RecordLength : MarkSlotLength));
-                first = first < 0 ? at : std::min(first, at);
-            }
-        if (first >= 0)
-            return std::min(first, RecordCount - 1);
-    }
-    return first;
 }
 
 // The entry for the history file, when one is kept: the writer alone keeps
@@ -351,15 +335,42 @@ QByteArray HistoryFrameOf(DataFiles &files, const FileWrites &writes, JournalCom
     const bool changes = !commit.Writes.empty() || writes.Sizes[0] != commit.Sizes[0] || writes.Sizes[1] != commit.Sizes[1];
     if (!files.HeldAlone || writes.Sizes[JournalDataFile] == 0 || !changes || !PrepareHistory(log))
         return QByteArray();
-    HistoryOfCommit(files, writes, commit, history);
     HistoryRecord &header = history->Header;
+    long long first[2] = {-1, -1};
+    qsizetype room = 0;
+    auto note = [&](int file, long long offset, qsizetype bytes) {
+        room += LongestRangeHead + bytes;
+        first[file] = first[file] < 0 ? offset : std::min(first[file], offset);
+    };
+    for (const JournalWrite &write : commit.Writes)
+        note(write.File, write.Offset, 2 * write.Bytes.size());
+    for (int file : {JournalDataFile, JournalMarkFile}) {
+        header.SizesBefore[file] = writes.Sizes[file];
+        header.SizesAfter[file] = commit.Sizes[file];
+        if (writes.Sizes[file] <= commit.Sizes[file])
+            continue;
+        QByteArray &tail = history->Tails[file];
+        tail.resize(qsizetype(writes.Sizes[file] - commit.Sizes[file]));
+        tail.truncate(qsizetype(ReadFile(files, file, commit.Sizes[file], tail.data(), tail.size())));
+        note(file, commit.Sizes[file], tail.size());
+    }
     header.Type = log.PendingType;
     header.Of = log.PendingOf;
     header.Number = log.Entries.empty() ? 1 : log.Entries.back().Number + 1;
     header.TimeMs = QDateTime::currentMSecsSinceEpoch();
     header.Kind = log.PendingKind.isEmpty() ? QString::fromUtf8(CommandKind::Typing) : log.PendingKind;
-    header.Record = log.PendingKind.isEmpty() ? FirstChangedRecord(history->Ranges) : log.PendingRecord;
-    const QByteArray frame = EncodeHistoryEntry(header, history->Ranges);
+    header.Record = log.PendingKind.isEmpty() ? FirstChangedRecord(first) : log.PendingRecord;
+    HistoryEntryWriter writer;
+    BeginHistoryEntry(writer, header, room);
+    PutRuns(writes, commit, writer, history->Spans);
+    for (int file : {JournalDataFile, JournalMarkFile}) {
+        const QByteArray &tail = history->Tails[file];
+        if (writes.Sizes[file] <= commit.Sizes[file])
+            continue;
+        PutHistoryRange(writer, file, commit.Sizes[file], tail.constData(), tail.size(), nullptr, 0);
+        FoldHistoryRange(history->Spans, file, commit.Sizes[file], tail.size());
+    }
+    const QByteArray frame = EndHistoryEntry(writer);
     commit.History = frame;
     commit.HistoryCrc = HistoryFrameCrc(frame);
     commit.HistoryId = log.Id;
@@ -622,7 +633,7 @@ void FlushDataFiles(DataFiles &files)
         // Under the lock too: a backup beside the writer copies the history
         // with the command's entry or the files without its writes, never a mix.
         if (!frame.isEmpty())
-            AppendHistory(files.History, frame, entry.Header, entry.Ranges);
+            AppendHistory(files.History, frame, entry.Header, entry.Spans);
         Platform::UnlockCommand(files.MarkFd);
     } catch (const FileError &) {
         DiscardDataWrites(files);

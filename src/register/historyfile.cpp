@@ -104,34 +104,11 @@ int RecordOf(int file, long long offset)
 }
 
 // The records an entry changed, as spans of record numbers 0 to 399.
-void AddSpans(HistoryLog &log, HistoryIndexEntry &entry, const std::vector<HistoryRangeView> &ranges)
+void AddSpans(HistoryLog &log, HistoryIndexEntry &entry, HistorySpans spans)
 {
-    std::vector<std::pair<int, int>> spans;
-    // Ranges come in order within a file: a shift delete's thousands fold
-    // here into a span or two before the sort, most of them falling within
-    // the bytes of the last span's records.
-    int file = -1;
-    long long from = 0, to = 0;
-    for (const HistoryRangeView &range : ranges) {
-        const long long length = std::max(range.OldSize, range.NewSize);
-        if (range.File == file && range.Offset >= from && range.Offset + length <= to)
-            continue;
-        const int first = RecordOf(range.File, range.Offset);
-        if (length == 0 || first >= RecordCount)
-            continue;
-        const int last = std::min(RecordOf(range.File, range.Offset + length - 1), RecordCount - 1);
-        if (!spans.empty() && range.File == file && first >= spans.back().first && first <= spans.back().second + 1)
-            spans.back().second = std::max(spans.back().second, last);
-        else
-            spans.push_back({first, last});
-        const long long unit = range.File == JournalDataFile ? RecordLength : MarkSlotLength;
-        file = range.File;
-        from = spans.back().first * unit;
-        to = (spans.back().second + 1) * unit;
-    }
-    std::sort(spans.begin(), spans.end());
+    std::sort(spans.Spans.begin(), spans.Spans.end());
     entry.SpanFrom = quint32(log.Spans.size());
-    for (const auto &[first, last] : spans) {
+    for (const auto &[first, last] : spans.Spans) {
         if (entry.SpanCount && first <= log.Spans.back() + 1) {
             log.Spans.back() = quint16(std::max<int>(log.Spans.back(), last));
             continue;
@@ -167,8 +144,7 @@ void Walk(HistoryLog &log, const HistoryIndexEntry &entry)
     }
 }
 
-void Index(HistoryLog &log, long long offset, quint32 length, const HistoryRecord &record,
-           const std::vector<HistoryRangeView> &ranges)
+void Index(HistoryLog &log, long long offset, quint32 length, const HistoryRecord &record, const HistorySpans &spans)
 {
     HistoryIndexEntry entry;
     entry.Offset = offset;
@@ -182,7 +158,7 @@ void Index(HistoryLog &log, long long offset, quint32 length, const HistoryRecor
     if (kind == log.Kinds.end() && log.Kinds.size() < 255)
         kind = log.Kinds.insert(log.Kinds.end(), record.Kind);
     entry.KindId = quint8(kind == log.Kinds.end() ? 0 : kind - log.Kinds.begin());
-    AddSpans(log, entry, ranges);
+    AddSpans(log, entry, spans);
     // Numbers only rise: an entry that does not follow the last is not indexed.
     if (!log.Entries.empty() && entry.Number <= log.Entries.back().Number)
         return;
@@ -208,6 +184,27 @@ void SetAside(HistoryLog &log)
 }
 
 } // namespace
+
+// Ranges come in order within a file: a shift delete's thousands fold
+// here into a span or two, most of them within the last span's records.
+void FoldHistoryRange(HistorySpans &spans, int file, long long offset, long long length)
+{
+    if (file == spans.File && offset >= spans.From && offset + length <= spans.To)
+        return;
+    const int first = RecordOf(file, offset);
+    if (length == 0 || first >= RecordCount)
+        return;
+    const int last = std::min(RecordOf(file, offset + length - 1), RecordCount - 1);
+    std::vector<std::pair<int, int>> &list = spans.Spans;
+    if (!list.empty() && file == spans.File && first >= list.back().first && first <= list.back().second + 1)
+        list.back().second = std::max(list.back().second, last);
+    else
+        list.push_back({first, last});
+    const long long unit = file == JournalDataFile ? RecordLength : MarkSlotLength;
+    spans.File = file;
+    spans.From = list.back().first * unit;
+    spans.To = (list.back().second + 1) * unit;
+}
 
 QString HistoryPath(const QString &folder, const QString &baseName)
 {
@@ -249,7 +246,10 @@ void LoadHistory(HistoryLog &log)
         return;
     }
     const Scan scan = ScanHistory(log.Fd, [&](long long offset, quint32 length, const HistoryRecord &record) {
-        Index(log, offset, length, record, ViewsOf(record));
+        HistorySpans spans;
+        for (const HistoryRange &range : record.Ranges)
+            FoldHistoryRange(spans, range.File, range.Offset, std::max(range.Old.size(), range.New.size()));
+        Index(log, offset, length, record, spans);
     });
     if (scan.Damaged) {
         SetAside(log);
@@ -284,8 +284,7 @@ bool PrepareHistory(HistoryLog &log)
     return true;
 }
 
-void AppendHistory(HistoryLog &log, const QByteArray &frame, const HistoryRecord &record,
-                   const std::vector<HistoryRangeView> &ranges)
+void AppendHistory(HistoryLog &log, const QByteArray &frame, const HistoryRecord &header, const HistorySpans &spans)
 {
     QString reason;
     // The journal holds the entry: the next start writes it again.
@@ -293,7 +292,7 @@ void AppendHistory(HistoryLog &log, const QByteArray &frame, const HistoryRecord
         log.Off = true;
         return;
     }
-    Index(log, log.End, quint32(frame.size()), record, ranges);
+    Index(log, log.End, quint32(frame.size()), header, spans);
     log.End += frame.size();
     log.Unflushed = true;
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 struct JournalContent;
@@ -68,10 +69,18 @@ void LoadHistory(HistoryLog &log);
 // Before a command's commit: the file ready for its entry, made when
 // missing. False when no history is kept.
 bool PrepareHistory(HistoryLog &log);
+// The records an entry changed, gathered range by range.
+struct HistorySpans
+{
+    std::vector<std::pair<int, int>> Spans;  // first and last record
+    int File = -1;                           // the last span's file
+    long long From = 0, To = 0;              // and the bytes of its records there
+};
+void FoldHistoryRange(HistorySpans &spans, int file, long long offset, long long length);
+
 // After the commit: the entry written at log.End, without a flush, and
-// indexed from its header's fields and its ranges.
-void AppendHistory(HistoryLog &log, const QByteArray &frame, const HistoryRecord &header,
-                   const std::vector<HistoryRangeView> &ranges);
+// indexed from its header's fields and the records it changed.
+void AppendHistory(HistoryLog &log, const QByteArray &frame, const HistoryRecord &header, const HistorySpans &spans);
 // One entry read back; false when it is not held or cannot be read.
 bool ReadHistoryEntry(const HistoryLog &log, const HistoryIndexEntry &entry, HistoryRecord *record);
 const HistoryIndexEntry *FindHistoryEntry(const HistoryLog &log, quint64 number);

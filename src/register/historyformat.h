@@ -14,7 +14,8 @@
 //   the body and a CRC-32 of the length and body. A length of zero, or the
 //   file's end, ends the entries.
 // An entry's body: its type (one byte: 0 a command, 1 the undoing of an
-// earlier one, 2 doing it again), its number (64-bit, counting up), the
+// earlier one, 2 doing it again; plus 0x80 when its ranges are compact),
+// its number (64-bit, counting up), the
 // number of the command it undoes or does again (64-bit, 0 for a command),
 // its time (64-bit milliseconds since 1970, UTC), the first record it
 // changed (32-bit, -1 when none), its kind (a length byte and UTF-8), the
@@ -23,6 +24,12 @@
 // data file, 1 the print-mark file), its offset, the length of the bytes it
 // replaced and of those it wrote (32-bit each), and those bytes. Bytes a
 // command replaced stop at the file's end before it.
+// A compact range (all entries written now; the first files had none) is
+// a byte (its file in bit 0, and bit 1 set when it wrote as many bytes as
+// it replaced), then in 7-bit groups, lowest first, each but the last with
+// its high bit set: its offset less the previous range's offset in the same
+// file (0 for the first), zigzagged (2n, or 2|n|-1 when negative), the
+// length it replaced, the length it wrote unless bit 1 says, then the bytes.
 
 // The kinds of command, as the user reads them.
 namespace CommandKind {
@@ -49,18 +56,6 @@ struct HistoryRange
     QByteArray New;  // what it wrote
 };
 
-// A range as its writer holds it: views into bytes that outlive the
-// encoding, since a shift delete has thousands of ranges of a few bytes.
-struct HistoryRangeView
-{
-    int File = 0;
-    long long Offset = 0;
-    const char *Old = nullptr;
-    qsizetype OldSize = 0;
-    const char *New = nullptr;
-    qsizetype NewSize = 0;
-};
-
 struct HistoryRecord
 {
     HistoryType Type = HistoryType::Command;
@@ -78,10 +73,26 @@ struct HistoryRecord
 QByteArray EncodeHistoryHeader(quint64 id);
 // The identity of a history file from its first bytes; false when they are no header.
 bool DecodeHistoryHeader(const char *bytes, long long length, quint64 *id);
-// An entry, framed (length, body, CRC): the header's fields, the given ranges.
-QByteArray EncodeHistoryEntry(const HistoryRecord &header, const std::vector<HistoryRangeView> &ranges);
+// An entry, framed (length, body, CRC).
 QByteArray EncodeHistoryEntry(const HistoryRecord &record);
-std::vector<HistoryRangeView> ViewsOf(const HistoryRecord &record);
+
+// Writes a frame one range at a time, into a buffer sized once for the
+// longest it can be: a shift delete's thousands of ranges are never listed.
+struct HistoryEntryWriter
+{
+    QByteArray Out;
+    char *At = nullptr;
+    long long Previous[2] = {0, 0};  // the last range's offset in each file
+    quint32 Count = 0;
+};
+// The most a range's head takes beside its bytes.
+constexpr qsizetype LongestRangeHead = 1 + 10 + 10 + 10;
+// Begins with the header's fields; room is at least the sum, over the
+// ranges to come, of LongestRangeHead and their bytes replaced and written.
+void BeginHistoryEntry(HistoryEntryWriter &writer, const HistoryRecord &header, qsizetype room);
+void PutHistoryRange(HistoryEntryWriter &writer, int file, long long offset, const char *old, qsizetype oldSize,
+                     const char *now, qsizetype nowSize);
+QByteArray EndHistoryEntry(HistoryEntryWriter &writer);
 // The CRC-32 of a whole frame, from the one it ends with.
 quint32 HistoryFrameCrc(const QByteArray &frame);
 // The frame's body length from its first four bytes.
