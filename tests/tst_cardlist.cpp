@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "features/cardlist/cardlistmodel.h"
 #include "features/cardlist/cardlistwindow.h"
+#include "features/cardlist/columns.h"
 #include "platform/testhooks.h"
 #include "register/constants.h"
 #include "register/total.h"
@@ -23,8 +24,10 @@
 #include <QTableView>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace TestSupport;
 
@@ -604,6 +607,37 @@ private slots:
         list = OpenList(*window);
         QVERIFY(!list->Table->isColumnHidden(supplier));
         QCOMPARE(Numbers(*list), QStringList({"1", "3", "5", "7", "8", "10"}));
+    }
+
+    // Columns kept by a version that had no « Modifiée le » (one column
+    // fewer, no count kept) come back as they were, that column hidden as on
+    // a first opening; once chosen it stays shown.
+    void aLayoutKeptBeforeModifieeLeKeepsItHidden()
+    {
+        RegisterFolder folder;
+        auto window = ShownWindowOn(folder);
+        {
+            QStandardItemModel earlier(0, CardColumnCount - 1);
+            QTableView table;
+            table.setModel(&earlier);
+            table.setColumnHidden(3, true);
+            QSettings settings(QStringLiteral("Fichora"), QStringLiteral("liste"));
+            settings.beginGroup(QStringLiteral("registres/") + QString::fromLatin1(QUrl::toPercentEncoding(window->ProgramFolder)));
+            settings.setValue(QStringLiteral("colonnes"), table.horizontalHeader()->saveState());
+        }
+        CardListWindow *list = OpenList(*window);
+        QVERIFY(list->Table->isColumnHidden(ChangedColumn));
+        QVERIFY(!list->Table->horizontalHeader()->actions()[ChangedColumn]->isChecked());
+        QVERIFY(list->Table->isColumnHidden(3));
+        QVERIFY(!list->Table->isColumnHidden(2));
+        list->Table->horizontalHeader()->actions()[ChangedColumn]->trigger();
+        window->close();
+        window.reset();
+
+        window = ShownWindow();
+        list = OpenList(*window);
+        QVERIFY(!list->Table->isColumnHidden(ChangedColumn));
+        QVERIFY(list->Table->isColumnHidden(3));
     }
 
     // « Fiches incomplètes » and its parts keep the cards that lack a photo,

@@ -4,6 +4,7 @@
 #include "features/cardlist/cardlistmodel.h"
 #include "features/cardlist/cardlistwindow.h"
 #include "features/cardlist/columnchoice.h"
+#include "features/cardlist/columns.h"
 #include "features/cardlist/listplace.h"
 #include "features/cardlist/listsettings.h"
 #include "features/recordview.h"
@@ -57,9 +58,14 @@ QMargins FrameMargins(const QWidget &window)
 void ArrangeColumns(CardListWindow &list, int width)
 {
     QHeaderView *header = list.Table->horizontalHeader();
-    if (header->restoreState(SavedListColumns(list.Folder)))
+    if (header->restoreState(SavedListColumns(list.Folder))) {
+        // Columns the kept layout did not know (« Modifiée le » for a layout
+        // kept before it came) start hidden, as on a first opening, rather
+        // than shown by Qt as a section no state names.
+        for (int c = SavedListColumnCount(list.Folder, ChangedColumn); c < header->count(); ++c)
+            header->setSectionHidden(c, true);
         list.Table->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
-    else
+    } else
         FitColumnsToTexts(list, width);
     UpdateColumnChoice(*list.Table);
 }

@@ -225,7 +225,7 @@ void CardListWindow::keyPressEvent(QKeyEvent *event)
 void CardListWindow::hideEvent(QHideEvent *event)
 {
     if (!Folder.isEmpty() && !event->spontaneous())
-        KeepListState(Folder, saveGeometry(), Table->horizontalHeader()->saveState());
+        KeepListState(Folder, saveGeometry(), Table->horizontalHeader()->saveState(), Table->horizontalHeader()->count());
     Model->ForgetPictures();
     QWidget::hideEvent(event);
 }

@@ -31,10 +31,18 @@ QByteArray SavedListColumns(const QString &folder)
     return Saved(folder, QStringLiteral("colonnes"));
 }
 
-void KeepListState(const QString &folder, const QByteArray &place, const QByteArray &columns)
+int SavedListColumnCount(const QString &folder, int unsaid)
+{
+    bool ok = false;
+    const int count = QString::fromLatin1(Saved(folder, QStringLiteral("nombre-colonnes"))).toInt(&ok);
+    return ok ? count : unsaid;
+}
+
+void KeepListState(const QString &folder, const QByteArray &place, const QByteArray &columns, int columnCount)
 {
     QSettings settings(QStringLiteral("Fichora"), QStringLiteral("liste"));
     settings.beginGroup(GroupOf(folder));
     settings.setValue(QStringLiteral("place"), place);
     settings.setValue(QStringLiteral("colonnes"), columns);
+    settings.setValue(QStringLiteral("nombre-colonnes"), columnCount);
 }

@@ -9,4 +9,7 @@
 // columns (shown or hidden, widths, order, the sort). Empty when nothing was kept.
 QByteArray SavedListPlace(const QString &folder);
 QByteArray SavedListColumns(const QString &folder);
-void KeepListState(const QString &folder, const QByteArray &place, const QByteArray &columns);
+// How many columns the list had when its columns were kept; unsaid when
+// the layout predates the count (the list then had one column fewer).
+int SavedListColumnCount(const QString &folder, int unsaid);
+void KeepListState(const QString &folder, const QByteArray &place, const QByteArray &columns, int columnCount);
