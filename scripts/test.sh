@@ -32,7 +32,7 @@ cmake --build "$root/build-sanitize" -j "$jobs"
 
 echo "== Fuzzing"
 fuzz_seconds=${FICHORA_FUZZ_SECONDS:-30}
-fuzz_targets=(datafiles config total cp1252 journal tableur)
+fuzz_targets=(datafiles config total cp1252 journal tableur history)
 cmake -S "$root" -B "$root/build-fuzz" "${configure[@]}" -DFICHORA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build "$root/build-fuzz" -j "$jobs"
 (
