@@ -171,6 +171,7 @@ umount "$mnt" && mount "$first" "$mnt" || fail "ext4: mount after the trial cut 
 mkdir "$mnt/r" && cp "$config" "$mnt/r/VORNIKEL.CFG" && (cd "$mnt/r" && timeout 60 "$window" --fin >/dev/null) \
   || fail "ext4: the window's first start failed"
 sync -f "$mnt"
+: >"$work/out"  # emptied first: a « fait N » left by the case before must not pass for this one's
 (cd "$mnt/r" && exec "$window" Un >"$work/out") & pid=$!
 for _ in $(seq 300); do grep -q "fait 1" "$work/out" 2>/dev/null && break; sleep 0.1; done
 grep -q "fait 1" "$work/out" || fail "ext4: the window did not store its card"
