@@ -68,6 +68,14 @@ RecordData Card(const QString &text)
     return data;
 }
 
+// The shift delete of card 2 (record 1): the cards after it move up one.
+void DeleteCard2(DataFiles &files)
+{
+    std::vector<RecordData> rest = ReadRecords(files, 2, RecordCount - 2);
+    rest.push_back(BlankRecordData());
+    WriteRecords(files, 1, rest);
+}
+
 void Run(DataFiles &files, const char *kind, int record, const std::function<void(DataFiles &)> &command)
 {
     NameCommand(files, QString::fromUtf8(kind), record);
@@ -170,11 +178,7 @@ private slots:
             WriteRecord(f, SpareRecord, ReadRecord(f, 2));
             BlankRecord(f, 2);
         });
-        QTest::newRow("shift delete") << CommandKind::Delete << 1 << Command([](DataFiles &f) {
-            std::vector<RecordData> rest = ReadRecords(f, 2, RecordCount - 2);
-            rest.push_back(BlankRecordData());
-            WriteRecords(f, 1, rest);
-        });
+        QTest::newRow("shift delete") << CommandKind::Delete << 1 << Command(DeleteCard2);
         QTest::newRow("print mark") << CommandKind::PrintMark << 7 << Command([](DataFiles &f) { WriteMark(f, 7, 1); });
         QTest::newRow("marks reset") << CommandKind::PrintMark << -1 << Command([](DataFiles &f) { ResetPrintMarks(f); });
         // A restore from a backup of other sizes: the files' tails come back too.
@@ -273,11 +277,7 @@ private slots:
         const Bytes before = ReadBytes(folder);
         {
             Open open(folder);
-            Run(open.Files, CommandKind::Delete, 1, [](DataFiles &f) {
-                std::vector<RecordData> rest = ReadRecords(f, 2, RecordCount - 2);
-                rest.push_back(BlankRecordData());
-                WriteRecords(f, 1, rest);
-            });
+            Run(open.Files, CommandKind::Delete, 1, DeleteCard2);
         }
         const Bytes deleted = ReadBytes(folder);
         const QByteArray compact = folder.Read(History);
@@ -468,11 +468,7 @@ private slots:
             const Bytes original = ReadBytes(folder);
             {
                 Open open(folder);
-                Run(open.Files, CommandKind::Delete, 1, [](DataFiles &f) {
-                    std::vector<RecordData> rest = ReadRecords(f, 2, RecordCount - 2);
-                    rest.push_back(BlankRecordData());
-                    WriteRecords(f, 1, rest);
-                });
+                Run(open.Files, CommandKind::Delete, 1, DeleteCard2);
             }
             const Bytes deleted = ReadBytes(folder);
             const bool died = DieInsideUndo(folder, stopAt, keepTheOperation);
