@@ -5,6 +5,7 @@
 #include "outilssupport.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -176,6 +177,13 @@ private slots:
         const Outcome none = Run(folder, {"historique"});
         QCOMPARE(none.Status, 0);
         QCOMPARE(Lines(none.Out), QStringList{"Aucun historique pour ce registre."});
+        // A damaged one is said and left where it is, for the window to set aside.
+        folder.Write(QStringLiteral("VORNIKEL.HIS"), "FICHHIS1 pas un historique");
+        const Outcome damaged = Run(folder, {"historique", "--fiche", "1"});
+        QCOMPARE(damaged.Status, 1);
+        QVERIFY2(QString::fromUtf8(damaged.Err).contains(QStringLiteral("endommagé")), damaged.Err);
+        QCOMPARE(QDir(folder.Path()).entryList({"*.HIS"}), QStringList{"VORNIKEL.HIS"});
+        QFile::remove(folder.Path(QStringLiteral("VORNIKEL.HIS")));
 
         Command(folder, CommandKind::Typing, 0, Record({"Chaise rouge", "", "", "", "", "", "", "2", "12.50"}));
         Command(folder, CommandKind::Delete, 2, BlankRecordData());

@@ -6,6 +6,7 @@
 #include "register/emptyrecord.h"
 #include "register/fileerror.h"
 #include "register/history.h"
+#include "register/historyfile.h"
 
 #include <QFileInfo>
 
@@ -37,6 +38,20 @@ QString Plural(qsizetype count, const QString &one, const QString &many)
     return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
 }
 
+// A damaged history is said, not shown as none: it is left to the window,
+// which sets it aside at its next start.
+void RefuseDamaged(const RegisterPaths &paths)
+{
+    const QString path = HistoryPath(paths.Folder, paths.BaseName);
+    const HistoryCheck check = CheckHistoryFile(path);
+    if (check.State == HistoryCheck::Damaged)
+        throw FileError(QStringLiteral("L'historique %1 est endommagé (illisible à partir de l'octet %2) : il ne peut pas "
+                                       "être montré. Le registre n'en a pas besoin et reste intact ; au prochain démarrage, "
+                                       "Fichora le met de côté et en commence un nouveau.")
+                            .arg(Shown(paths, path))
+                            .arg(check.DamagedAt));
+}
+
 // The history read under the reader's lock: the window puts no command into
 // the files or the history meanwhile.
 void ReadBeside(const RegisterPaths &paths, const std::function<void(DataFiles &)> &read)
@@ -46,6 +61,7 @@ void ReadBeside(const RegisterPaths &paths, const std::function<void(DataFiles &
         RecoverInterruptedWrite(paths);
         OpenDataFilesForReading(files, paths.Folder, paths.BaseName);
         LockForReading(files);
+        RefuseDamaged(paths);
         ReadHistoryBeside(files, paths.Folder, paths.BaseName);
         read(files);
         UnlockForReading(files);
