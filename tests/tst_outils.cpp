@@ -440,6 +440,8 @@ private slots:
         QTest::newRow("no command") << QStringList{} << 2 << "Il manque la commande";
         QTest::newRow("unknown command") << QStringList{"exportir"} << 2 << "Commande inconnue : exportir";
         QTest::newRow("unknown option") << QStringList{"verifier", "--vite"} << 2 << "Option inconnue : --vite";
+        QTest::newRow("card past the last") << QStringList{"historique", "--fiche", "401"} << 2 << "de 1 à 400";
+        QTest::newRow("card before the first") << QStringList{"historique", "--fiche", "0"} << 2 << "de 1 à 400";
         QTest::newRow("export over a register file") << QStringList{"exporter", "VORNIKEL.DON"} << 2 << "est un fichier du registre";
     }
 

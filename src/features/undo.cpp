@@ -5,6 +5,7 @@
 #include "features/recordview.h"
 #include "platform/messages.h"
 #include "platform/undokeys.h"
+#include "register/commandwords.h"
 #include "register/history.h"
 #include "services/handlers.h"
 #include "window/form1.h"

@@ -6,6 +6,7 @@
 #include "outils/catalogue/catalogue.h"
 #include "outils/common/console.h"
 #include "outils/exporter/exporter.h"
+#include "outils/historique/historique.h"
 #include "outils/importer/importer.h"
 #include "outils/restaurer/restaurer.h"
 #include "outils/sauvegarder/sauvegarder.h"
@@ -44,7 +45,9 @@ void PrintGeneralHelp()
              + QString::fromUtf8(VerifierHelp) + between + QString::fromUtf8(SauvegarderHelp) + between
              + QString::fromUtf8(RestaurerHelp) + between
              + QString::fromUtf8(CatalogueHelp) + between
-             + QString::fromUtf8(ArchiverHelp)
+             + QString::fromUtf8(ArchiverHelp) + between
+             + QString::fromUtf8(HistoriqueHelp) + between + QString::fromUtf8(AnnulerHelp) + between
+             + QString::fromUtf8(RetablirHelp)
              + QLatin1Char('\n') + QString::fromUtf8(GeneralHelpEnd));
 }
 
@@ -73,7 +76,8 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QStringList words = QCoreApplication::arguments().mid(1);
     if (words.isEmpty()) {
-        PrintError(QStringLiteral("Il manque la commande : exporter, importer, verifier, sauvegarder, restaurer, catalogue ou archiver.\n"
+        PrintError(QStringLiteral("Il manque la commande : exporter, importer, verifier, sauvegarder, restaurer, catalogue, archiver,\n"
+                                  "historique, annuler ou retablir.\n"
                                   "« fichora-outils --help » les décrit."));
         return ExitUsage;
     }
@@ -98,6 +102,12 @@ int main(int argc, char *argv[])
         return Run(words, RestaurerHelp, Restaurer);
     if (name == QLatin1String("archiver"))
         return Run(words, ArchiverHelp, Archiver);
+    if (name == QLatin1String("historique"))
+        return Run(words, HistoriqueHelp, Historique);
+    if (name == QLatin1String("annuler"))
+        return Run(words, AnnulerHelp, Annuler);
+    if (name == QLatin1String("retablir"))
+        return Run(words, RetablirHelp, Retablir);
     PrintError(QStringLiteral("Commande inconnue : %1\n« fichora-outils --help » donne la liste des commandes.").arg(name));
     return ExitUsage;
 }

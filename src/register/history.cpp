@@ -18,7 +18,7 @@ const QString NothingToRedo = QStringLiteral("Il n'y a rien à rétablir.");
 // the register alone.
 const HistoryLog *LogOf(const DataFiles &files)
 {
-    if (!files.HeldAlone || files.History.Path.isEmpty())
+    if ((!files.HeldAlone && !files.History.Reader) || files.History.Path.isEmpty())
         return nullptr;
     LoadHistory(files.History);
     return files.History.Off ? nullptr : &files.History;
@@ -302,6 +302,28 @@ std::vector<RecordVersion> RecordVersions(const DataFiles &files, int record)
     }
     versions.push_back(VersionOf(now, record, log, nullptr));
     return versions;
+}
+
+void ReadHistoryBeside(DataFiles &files, const QString &folder, const QString &baseName)
+{
+    CloseHistory(files.History);
+    SetHistoryPath(files.History, folder, baseName);
+    files.History.Reader = true;
+}
+
+std::vector<HistoryLine> HistoryLines(const DataFiles &files)
+{
+    std::vector<HistoryLine> lines;
+    const HistoryLog *log = LogOf(files);
+    if (!log)
+        return lines;
+    // The command on top of a stack is named there by its own number, also
+    // once it has been undone and redone.
+    auto onTop = [](const std::vector<quint64> &stack, quint64 number) { return !stack.empty() && stack.back() == number; };
+    for (auto entry = log->Entries.rbegin(); entry != log->Entries.rend(); ++entry)
+        lines.push_back(HistoryLine{QDateTime::fromMSecsSinceEpoch(entry->TimeMs), KindLabel(*log, *entry), entry->Record,
+                                    onTop(log->Done, entry->Number), onTop(log->Undone, entry->Number)});
+    return lines;
 }
 
 std::vector<QDateTime> LastChanged(const DataFiles &files)

@@ -56,6 +56,25 @@ struct RecordVersion
 // first, then each state before a command that changed it.
 std::vector<RecordVersion> RecordVersions(const DataFiles &files, int record);
 
+// For a reader beside the window (fichora-outils historique), once the files
+// are open for reading and under its command lock: the functions here read
+// the history as the disk holds it, and never set it aside, make or write it.
+void ReadHistoryBeside(DataFiles &files, const QString &folder, const QString &baseName);
+
+// One entry of the history as a listing shows it.
+struct HistoryLine
+{
+    QDateTime Time;
+    QString Kind;     // « suppression », « annulation (suppression) »...
+    int Record = -1;  // the first record it changed (0 to 399), -1 when none
+    bool ToUndo = false;  // the command « Annuler » would undo
+    bool ToRedo = false;  // the command « Rétablir » would redo
+};
+
+// Every entry the history holds, newest first; none when there is no
+// history, or none that can be read.
+std::vector<HistoryLine> HistoryLines(const DataFiles &files);
+
 // When each record 0 to 399 was last changed by a command the history
 // holds; an invalid QDateTime where it holds none.
 std::vector<QDateTime> LastChanged(const DataFiles &files);

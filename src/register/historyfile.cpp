@@ -238,7 +238,8 @@ void LoadHistory(HistoryLog &log)
     ClearIndex(log);
     bool missing = false;
     QString reason;
-    log.Fd = Platform::OpenExisting(log.Path, &missing, &reason);
+    log.Fd = log.Reader ? Platform::OpenForReading(log.Path, &missing, &reason)
+                        : Platform::OpenExisting(log.Path, &missing, &reason);
     if (missing)
         return;
     if (log.Fd < 0) {
@@ -251,6 +252,13 @@ void LoadHistory(HistoryLog &log)
             FoldHistoryRange(spans, range.File, range.Offset, std::max(range.Old.size(), range.New.size()));
         Index(log, offset, length, record, spans);
     });
+    // A reader leaves a damaged file to its writer, which sets it aside.
+    if (scan.Damaged && log.Reader) {
+        Platform::CloseFile(log.Fd);
+        ClearIndex(log);
+        log.Off = true;
+        return;
+    }
     if (scan.Damaged) {
         SetAside(log);
         return;
@@ -261,7 +269,7 @@ void LoadHistory(HistoryLog &log)
 
 bool PrepareHistory(HistoryLog &log)
 {
-    if (log.Off || log.Path.isEmpty())
+    if (log.Off || log.Reader || log.Path.isEmpty())
         return false;
     LoadHistory(log);
     if (log.Off || log.Fd >= 0)

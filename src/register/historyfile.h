@@ -42,6 +42,7 @@ struct HistoryLog
     int Fd = -1;
     bool Loaded = false;
     bool Off = false;  // no history this session (not the writer, or the file failed)
+    bool Reader = false;  // read beside its writer: never set aside, made or written
     quint64 Id = 0;
     long long End = 0;       // where the next entry goes
     bool Unflushed = false;  // entries the checkpoint must flush

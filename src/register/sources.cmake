@@ -5,6 +5,7 @@
 # fichora-outils, the fuzz targets and the benchmark all build on it.
 set(FICHORA_REGISTER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/boundedread.cpp ${CMAKE_CURRENT_LIST_DIR}/boundedread.h
+  ${CMAKE_CURRENT_LIST_DIR}/commandwords.cpp ${CMAKE_CURRENT_LIST_DIR}/commandwords.h
   ${CMAKE_CURRENT_LIST_DIR}/configfile.cpp ${CMAKE_CURRENT_LIST_DIR}/configfile.h
   ${CMAKE_CURRENT_LIST_DIR}/constants.h
   ${CMAKE_CURRENT_LIST_DIR}/cp1252.cpp ${CMAKE_CURRENT_LIST_DIR}/cp1252.h
