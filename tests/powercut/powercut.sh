@@ -148,6 +148,14 @@ cut_and_remount
 [ "$(state "$mnt/r")" = "${stores[1]}" ] || fail "an undo said done, then lost in a power cut"
 end_case
 
+# fichora-outils annuler cut right after it says done: the same undo holds.
+start_case
+(cd "$mnt/r" && "$window" Un Deux --fin >/dev/null) || fail "the window could not store its cards"
+(cd "$mnt/r" && "$outils" annuler >"$work/out" 2>&1) || fail "annuler failed: $(cat "$work/out")"
+cut_and_remount
+[ "$(state "$mnt/r")" = "${stores[1]}" ] || fail "an undo by fichora-outils said done, then lost in a power cut"
+end_case
+
 # The window's first start in a new folder, a card stored, then the cut: the
 # files it created are there, under their names, with the card.
 mount -o loop "$work/disk.img" "$mnt" || fail "mount failed"
