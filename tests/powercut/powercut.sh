@@ -73,6 +73,18 @@ cut_and_remount() {
 
 end_case() { umount "$mnt" || fail "umount failed"; }
 
+# The window started in the background on the register with the arguments
+# after $1, waited for until it says $1 (a « fait N » or « photo faite »),
+# then left running under the cut. Its output is emptied first: a « fait N »
+# left by the case before must not pass for this one's.
+window_until() {
+  local said=$1; shift
+  : >"$work/out"
+  (cd "$mnt/r" && exec "$window" "$@" >"$work/out") & pid=$!
+  for _ in $(seq 300); do grep -q "$said" "$work/out" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+
 import_a="$outils importer $work/a.csv --remplacer"
 import_b="$outils importer $work/b.csv"
 mapfile -t imports < <(reference imports "$import_a" "$import_b")
@@ -129,10 +141,7 @@ unzip -tq "$zip" >/dev/null || fail "an archive said made, then unreadable after
 end_case
 
 start_case
-: >"$work/out"  # emptied first: a « fait N » left by the case before must not pass for this one's
-(cd "$mnt/r" && exec "$window" Un Deux >"$work/out") & pid=$!
-for _ in $(seq 300); do grep -q "fait 2" "$work/out" 2>/dev/null && break; sleep 0.1; done
-grep -q "fait 2" "$work/out" || fail "the window did not store its cards"
+window_until "fait 2" Un Deux || fail "the window did not store its cards"
 cut_and_remount
 [ "$(state "$mnt/r")" = "${stores[2]}" ] || fail "a card stored by the window, then lost in a power cut"
 end_case
@@ -140,10 +149,7 @@ end_case
 # « Annuler » cut right after it returns: the undo holds, the card is as
 # before the undone store.
 start_case
-: >"$work/out"
-(cd "$mnt/r" && exec "$window" Un Deux --annuler >"$work/out") & pid=$!
-for _ in $(seq 300); do grep -q "fait 3" "$work/out" 2>/dev/null && break; sleep 0.1; done
-grep -q "fait 3" "$work/out" || fail "the window did not undo its store"
+window_until "fait 3" Un Deux --annuler || fail "the window did not undo its store"
 cut_and_remount
 [ "$(state "$mnt/r")" = "${stores[1]}" ] || fail "an undo said done, then lost in a power cut"
 end_case
@@ -160,10 +166,7 @@ end_case
 # files it created are there, under their names, with the card.
 mount -o loop "$work/disk.img" "$mnt" || fail "mount failed"
 rm -rf "$mnt/r" && mkdir "$mnt/r" && cp "$config" "$mnt/r/VORNIKEL.CFG" && sync -f "$mnt"
-: >"$work/out"
-(cd "$mnt/r" && exec "$window" Un >"$work/out") & pid=$!
-for _ in $(seq 300); do grep -q "fait 1" "$work/out" 2>/dev/null && break; sleep 0.1; done
-grep -q "fait 1" "$work/out" || fail "the window did not store its card"
+window_until "fait 1" Un || fail "the window did not store its card"
 cut_and_remount
 [ "$(state "$mnt/r")" = "${stores[1]}" ] || fail "a first start and its card, then lost in a power cut"
 end_case
@@ -172,10 +175,7 @@ end_case
 # listed it, its copy in PHOTOS/ is whole, never an empty file under its name.
 start_case
 mkdir -p "$mnt/ailleurs" && head -c 300000 /dev/urandom >"$mnt/ailleurs/vue.jpg" && sync -f "$mnt" || fail "cannot make the photo"
-: >"$work/out"
-(cd "$mnt/r" && exec "$window" --photo "$mnt/ailleurs/vue.jpg" >"$work/out") & pid=$!
-for _ in $(seq 300); do grep -q "photo faite" "$work/out" 2>/dev/null && break; sleep 0.1; done
-grep -q "photo faite" "$work/out" || fail "the window did not add the photo"
+window_until "photo faite" --photo "$mnt/ailleurs/vue.jpg" || fail "the window did not add the photo"
 cut_and_remount
 cmp -s "$mnt/ailleurs/vue.jpg" "$mnt/r/PHOTOS/vue.jpg" || fail "a photo copied in, then not whole after a power cut"
 end_case
@@ -195,7 +195,7 @@ for n in 1 2 3 4 5 6 7 8; do
 done
 for n in 1 2 3 4; do
   start_case
-  : >"$work/out"
+  : >"$work/out"  # emptied first, as in window_until
   (cd "$mnt/r" && FICHORA_TEST_STOP=write:$n exec "$window" Un Deux >"$work/out" 2>&1) & pid=$!
   for _ in $(seq 100); do stopped "$pid" || grep -q "fait 2" "$work/out" && break; sleep 0.05; done
   done_before=$(grep -c "^fait" "$work/out")
