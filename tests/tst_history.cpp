@@ -83,6 +83,17 @@ void Run(DataFiles &files, const char *kind, int record, const std::function<voi
     FlushDataFiles(files);
 }
 
+// The twelve cards, then card 2 deleted in a session of its own; the bytes
+// from before the delete.
+Bytes CardsWithCard2Deleted(const RegisterFolder &folder)
+{
+    WriteCards(folder);
+    const Bytes before = ReadBytes(folder);
+    Open open(folder);
+    Run(open.Files, CommandKind::Delete, 1, DeleteCard2);
+    return before;
+}
+
 void Undo(DataFiles &files)
 {
     UndoCommand(files);
@@ -273,12 +284,7 @@ private slots:
     void firstLayoutStillUndoes()
     {
         RegisterFolder folder;
-        WriteCards(folder);
-        const Bytes before = ReadBytes(folder);
-        {
-            Open open(folder);
-            Run(open.Files, CommandKind::Delete, 1, DeleteCard2);
-        }
+        const Bytes before = CardsWithCard2Deleted(folder);
         const Bytes deleted = ReadBytes(folder);
         const QByteArray compact = folder.Read(History);
         HistoryRecord entry;
@@ -464,12 +470,7 @@ private slots:
         QFETCH(bool, keepTheOperation);
         for (int stopAt = 1;; ++stopAt) {
             RegisterFolder folder;
-            WriteCards(folder);
-            const Bytes original = ReadBytes(folder);
-            {
-                Open open(folder);
-                Run(open.Files, CommandKind::Delete, 1, DeleteCard2);
-            }
+            const Bytes original = CardsWithCard2Deleted(folder);
             const Bytes deleted = ReadBytes(folder);
             const bool died = DieInsideUndo(folder, stopAt, keepTheOperation);
             Open open(folder);
