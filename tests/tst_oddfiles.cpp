@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QProcess>
+#include <QFileInfo>
 #include <QTest>
 
 #include <cerrno>
@@ -196,7 +197,7 @@ private slots:
 
     // The register never needs its history: a FIFO, a folder or 3 GB in its
     // place neither hangs nor stops the window, a card is still stored, and
-    // verifier ends.
+    // historique and verifier end.
     void historyOfAnotherKind_data()
     {
         QTest::addColumn<QString>("kind");
@@ -210,6 +211,10 @@ private slots:
         RegisterFolder folder;
         OutilsSupport::MakeRegister(folder.Path(), {});
         PutInPlace(folder, QStringLiteral("VORNIKEL.HIS"), kind);
+        // Read without its writer, it is left as it is and the listing ends.
+        const OutilsSupport::Outcome listed = RunWithin(folder, {"historique"});
+        QVERIFY2(listed.Status >= 0, qPrintable(listed.Text()));
+        QVERIFY(QFileInfo::exists(folder.Path(QStringLiteral("VORNIKEL.HIS"))));
         {
             auto window = StartWindow();
             QCOMPARE(Platform::RecordedExitCode(), -1);

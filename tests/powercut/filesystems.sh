@@ -96,9 +96,15 @@ check_fs() {
   local backup; backup=$(ls "$r/SAUVEGARDES" | grep -v -- -avant- | tail -n 1)
   [ -n "$backup" ] || fail "$kind: sauvegarder made no backup"
   (cd "$r" && timeout 60 "$outils" importer "$work/b.csv" >/dev/null 2>&1) || fail "$kind: the second import failed"
-  [ "$(export_of "$r")" != "$imported" ] || fail "$kind: the second import changed nothing"
+  local second; second=$(export_of "$r")
+  [ "$second" != "$imported" ] || fail "$kind: the second import changed nothing"
   (cd "$r" && timeout 60 "$outils" restaurer "$backup" >"$work/out" 2>&1) || fail "$kind: restaurer failed: $(cat "$work/out")"
   [ "$(export_of "$r")" = "$imported" ] || fail "$kind: restaurer did not put the backup back"
+  # The history on this disk: annuler takes the restore back, retablir does it again.
+  (cd "$r" && timeout 60 "$outils" annuler >"$work/out" 2>&1) || fail "$kind: annuler failed: $(cat "$work/out")"
+  [ "$(export_of "$r")" = "$second" ] || fail "$kind: annuler did not take the restore back"
+  (cd "$r" && timeout 60 "$outils" retablir >"$work/out" 2>&1) || fail "$kind: retablir failed: $(cat "$work/out")"
+  [ "$(export_of "$r")" = "$imported" ] || fail "$kind: retablir did not restore again"
 
   stop_in_store "$kind" "$r" Attente
   local inode; inode=$(stat -c %i "$r/VORNIKEL.DON")
@@ -128,7 +134,7 @@ check_fs() {
   [ "$(first_card "$r")" = Ecarte ] || fail "$kind: restaurer --journal did not write the journal's card"
   no_set_aside "$r" "$kind"
   unmount_fs "$kind"
-  echo "$kind: the window, importer, sauvegarder, restaurer, a pending journal and a set-aside one all work"
+  echo "$kind: the window, importer, sauvegarder, restaurer, annuler, retablir, a pending journal and a set-aside one all work"
 }
 
 truncate -s 64M "$work/exfat.img" "$work/fat.img" "$work/bind.img"
